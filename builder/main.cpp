@@ -1,0 +1,76 @@
+// zelvan-build: turns a project file into a setup executable.
+//
+//   zelvan-build PROJECT.toml -o OUT.exe [--runtime SETUP_RUNTIME.exe]
+//   zelvan-build inspect SETUP.exe
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+#include "inspect.h"
+#include "package_writer.h"
+#include "project.h"
+
+static void Usage() {
+    std::fprintf(stderr,
+                 "usage: zelvan-build PROJECT.toml -o OUT.exe [--runtime PATH]\n"
+                 "       zelvan-build inspect SETUP.exe\n");
+}
+
+// The runtime beside the builder (build/host/zelvan-build -> build/win/),
+// unless --runtime or ZELVAN_RUNTIME names one.
+static std::string DefaultRuntime() {
+    if (const char* env = std::getenv("ZELVAN_RUNTIME")) return env;
+    char self[4096];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof(self) - 1);
+    if (n <= 0) return "zelvan-setup.exe";
+    self[n] = 0;
+    std::string dir(self);
+    dir = dir.substr(0, dir.find_last_of('/'));
+    return dir + "/../win/zelvan-setup.exe";
+}
+
+int main(int argc, char** argv) {
+    if (argc >= 2 && std::strcmp(argv[1], "inspect") == 0) {
+        if (argc != 3) {
+            Usage();
+            return 2;
+        }
+        return InspectSetup(argv[2], stdout) ? 0 : 1;
+    }
+    std::string projectPath, outPath, runtimePath;
+    for (int i = 1; i < argc; i++) {
+        std::string a = argv[i];
+        if ((a == "-o" || a == "--output") && i + 1 < argc) {
+            outPath = argv[++i];
+        } else if (a == "--runtime" && i + 1 < argc) {
+            runtimePath = argv[++i];
+        } else if (a == "-h" || a == "--help") {
+            Usage();
+            return 0;
+        } else if (!a.empty() && a[0] == '-') {
+            std::fprintf(stderr, "zelvan-build: unknown option '%s'\n", a.c_str());
+            Usage();
+            return 2;
+        } else if (projectPath.empty()) {
+            projectPath = a;
+        } else {
+            std::fprintf(stderr, "zelvan-build: more than one project file given\n");
+            return 2;
+        }
+    }
+    if (projectPath.empty() || outPath.empty()) {
+        Usage();
+        return 2;
+    }
+    if (runtimePath.empty()) runtimePath = DefaultRuntime();
+
+    Project project;
+    std::string error;
+    if (!LoadProject(projectPath, project, error) || !BuildSetup(project, runtimePath, outPath, error)) {
+        std::fprintf(stderr, "zelvan-build: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}

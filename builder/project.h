@@ -1,0 +1,32 @@
+// The project file: a TOML description of one product's installer.
+//
+// LoadProject reads and checks the whole file before anything is built: an
+// unknown key, a value of the wrong type or a value out of range is an error
+// that names the file, the line and the problem.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct ProductSettings {
+    std::string name;
+    std::string version;
+    std::string publisher;
+};
+
+struct PackageSettings {
+    bool hasReserved = false;  // write a reserved block in the tail
+    std::string reserved;      // its content (no effect on installation)
+};
+
+struct Project {
+    std::string path;  // the project file as given
+    std::string dir;   // its folder: relative sources are taken from here
+    ProductSettings product;
+    PackageSettings package;
+};
+
+// Reads `path` into `out`. On failure returns false with `error` set to
+// "FILE:LINE:COLUMN: problem" (or "FILE: problem" when no line applies).
+bool LoadProject(const std::string& path, Project& out, std::string& error);

@@ -1,0 +1,53 @@
+# The host side: portable runtime code, the builder, host tests and fuzzers.
+option(ZELVAN_SANITIZE "Build with AddressSanitizer and UBSan" OFF)
+if(ZELVAN_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+find_package(PkgConfig REQUIRED)
+find_package(ZLIB REQUIRED)
+pkg_check_modules(DEFLATE REQUIRED IMPORTED_TARGET libdeflate)
+find_package(Threads REQUIRED)
+
+add_library(runtime_host STATIC ${RUNTIME_PORTABLE} ${RUNTIME_HOST_ONLY})
+target_include_directories(runtime_host PUBLIC ${ZELVAN_INCLUDES})
+target_compile_options(runtime_host PRIVATE -Wall -Wextra -Wno-unused-parameter)
+
+# The builder: every builder/*.cpp; its main is builder/main.cpp.
+file(GLOB BUILDER_SOURCES CONFIGURE_DEPENDS ${ZELVAN_ROOT}/builder/*.cpp)
+list(REMOVE_ITEM BUILDER_SOURCES ${ZELVAN_ROOT}/builder/main.cpp)
+add_library(builder_lib STATIC ${BUILDER_SOURCES})
+target_include_directories(builder_lib PUBLIC ${ZELVAN_ROOT}/builder ${ZELVAN_INCLUDES})
+target_link_libraries(builder_lib PUBLIC runtime_host ZLIB::ZLIB PkgConfig::DEFLATE Threads::Threads)
+target_compile_options(builder_lib PRIVATE -Wall -Wextra -Wno-unused-parameter)
+add_executable(zelvan-build ${ZELVAN_ROOT}/builder/main.cpp)
+target_link_libraries(zelvan-build PRIVATE builder_lib)
+
+find_package(GTest REQUIRED)
+file(GLOB HOST_TEST_SOURCES CONFIGURE_DEPENDS ${ZELVAN_ROOT}/tests/host/*.cpp)
+add_executable(host-tests ${HOST_TEST_SOURCES})
+target_link_libraries(host-tests PRIVATE builder_lib GTest::gtest_main)
+target_compile_definitions(host-tests PRIVATE ZELVAN_SOURCE_DIR="${ZELVAN_ROOT}")
+include(GoogleTest)
+gtest_discover_tests(host-tests DISCOVERY_MODE PRE_TEST)
+
+# Host tools used by benchmarks (bench/*.cpp, one program each).
+file(GLOB BENCH_SOURCES CONFIGURE_DEPENDS ${ZELVAN_ROOT}/bench/*.cpp)
+foreach(src ${BENCH_SOURCES})
+  get_filename_component(name ${src} NAME_WE)
+  add_executable(${name} ${src})
+  target_link_libraries(${name} PRIVATE builder_lib)
+endforeach()
+
+# Fuzz targets (fuzz/*.cpp), only with clang.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  file(GLOB FUZZ_SOURCES CONFIGURE_DEPENDS ${ZELVAN_ROOT}/fuzz/*.cpp)
+  foreach(src ${FUZZ_SOURCES})
+    get_filename_component(name ${src} NAME_WE)
+    add_executable(${name} ${src})
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_libraries(${name} PRIVATE builder_lib)
+  endforeach()
+endif()

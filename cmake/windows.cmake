@@ -1,0 +1,56 @@
+# The Windows side: zelvan-setup.exe and the Windows-side unit tests.
+set(WIN_DEFS _WIN32_WINNT=0x0501 WINVER=0x0501 _WIN32_IE=0x0600 WIN32_LEAN_AND_MEAN NOMINMAX)
+set(WIN_LINK -static -static-libgcc -static-libstdc++)
+set(WIN_SYSLIBS comctl32 comdlg32 ole32 oleaut32 uuid shell32 advapi32 version winmm gdi32 user32 kernel32)
+
+# Runtime objects minus the entry point, shared by the executable and tests.
+set(RUNTIME_ENTRY ${ZELVAN_ROOT}/runtime/app/startup_win.cpp)
+set(RUNTIME_LIB_SOURCES ${RUNTIME_PORTABLE} ${RUNTIME_WIN_ONLY})
+list(REMOVE_ITEM RUNTIME_LIB_SOURCES ${RUNTIME_ENTRY})
+add_library(runtime_win STATIC ${RUNTIME_LIB_SOURCES})
+target_include_directories(runtime_win PUBLIC ${ZELVAN_INCLUDES})
+target_compile_definitions(runtime_win PUBLIC ${WIN_DEFS})
+target_compile_options(runtime_win PRIVATE -Wall -Wextra -Wno-unused-parameter -fno-exceptions -fno-rtti)
+
+# Images of the resource script, generated at build time.
+set(RES_DIR ${CMAKE_BINARY_DIR}/resources)
+add_custom_command(
+  OUTPUT ${RES_DIR}/program.ico ${RES_DIR}/hand.cur ${RES_DIR}/checkboxes.bmp
+  COMMAND python3 ${ZELVAN_ROOT}/runtime/resources/make_images.py ${RES_DIR}
+  DEPENDS ${ZELVAN_ROOT}/runtime/resources/make_images.py)
+add_custom_target(runtime_images DEPENDS ${RES_DIR}/program.ico)
+set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -I${RES_DIR} -I${ZELVAN_ROOT}/runtime/resources")
+enable_language(RC)
+
+add_executable(zelvan-setup WIN32 ${RUNTIME_ENTRY} ${ZELVAN_ROOT}/runtime/resources/setup.rc)
+add_dependencies(zelvan-setup runtime_images)
+target_link_libraries(zelvan-setup PRIVATE runtime_win ${WIN_SYSLIBS})
+target_compile_options(zelvan-setup PRIVATE -Wall -Wextra -fno-exceptions -fno-rtti)
+target_link_options(zelvan-setup PRIVATE ${WIN_LINK} -mwindows -Wl,--no-insert-timestamp)
+set_target_properties(zelvan-setup PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+
+# Windows-side helper programs and fixtures of the tests (one .cpp each).
+file(GLOB WIN_TOOLS CONFIGURE_DEPENDS ${ZELVAN_ROOT}/tests/win/tools/*.cpp)
+foreach(src ${WIN_TOOLS})
+  get_filename_component(name ${src} NAME_WE)
+  add_executable(${name} ${src})
+  target_include_directories(${name} PRIVATE ${ZELVAN_INCLUDES})
+  target_compile_definitions(${name} PRIVATE ${WIN_DEFS})
+  target_link_libraries(${name} PRIVATE ${WIN_SYSLIBS})
+  target_link_options(${name} PRIVATE ${WIN_LINK})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
+endforeach()
+
+# GoogleTest built with the same cross compiler.
+set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
+set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+
+file(GLOB WIN_TEST_SOURCES CONFIGURE_DEPENDS ${ZELVAN_ROOT}/tests/win/*.cpp)
+if(WIN_TEST_SOURCES)
+  add_executable(win-tests ${WIN_TEST_SOURCES})
+  target_link_libraries(win-tests PRIVATE runtime_win gtest_main ${WIN_SYSLIBS})
+  target_link_options(win-tests PRIVATE ${WIN_LINK})
+  set_target_properties(win-tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+endif()

@@ -1,0 +1,19 @@
+// ExitSetup: the one way a cancelled, refused or failed setup ends.
+#include <windows.h>
+
+#include "app/exit_path.h"
+#include "foundation/setup_state.h"
+
+WindowHandle ActiveOwnerWindow() {
+    // Wizard pages arrive with the wizard; until then the main window owns
+    // every box (null before it exists, which gives a top-level box).
+    return (WindowHandle)g_Setup.Window;
+}
+
+void ExitSetup(int) {
+    // 1. destroy the page that waits to be destroyed (wizard)
+    // 2. close the codec's output when in the file phase (codec)
+    // 3. roll back what the uninstall log recorded (uninstall log)
+    // 4. clean up (start-up)
+    ExitProcess(ExitCodeFor(false));
+}

@@ -1,0 +1,75 @@
+// WinMain and the start-up sequence.
+#include <windows.h>
+#include <commctrl.h>
+
+#include "app/command_line.h"
+#include "app/exit_path.h"
+#include "app/startup.h"
+#include "foundation/errors.h"
+#include "foundation/setup_state.h"
+#include "package/locator.h"
+
+const char* const kMsgTocNotRead = "Couldn't read TOC. Aborting.";
+
+int32_t ParseCommandLine(void* instance) {
+    SetupState& s = g_Setup;
+    s.RequiredSpaceTotal = 0;
+    s.SelectedInstallType = 2;
+    s.RegistryItemCounter = 0;
+    s.ModuleInstance = instance;
+    s.Window = nullptr;
+
+    OSVERSIONINFOA v;
+    ZeroMemory(&v, sizeof(v));
+    v.dwOSVersionInfoSize = sizeof(v);  // 148
+    GetVersionExA(&v);
+    s.OsVersion.Major = v.dwMajorVersion;
+    s.OsVersion.Minor = v.dwMinorVersion;
+    s.OsVersion.Build = v.dwBuildNumber;
+    s.OsVersion.PlatformId = v.dwPlatformId;
+    lstrcpynA(s.OsVersion.ServicePack, v.szCSDVersion, sizeof(s.OsVersion.ServicePack));
+
+    char path[MAX_PATH + 1];
+    ZeroMemory(path, sizeof(path));
+    GetModuleFileNameA((HMODULE)instance, path, MAX_PATH);
+    s.ExePath.Assign(path);
+
+    CommandLineSwitches sw = ParseSwitches(GetCommandLineA());
+    s.Silent = sw.Silent ? 1 : 0;
+    s.RevertExitCode = sw.Revert ? 1 : 0;
+
+    for (uint32_t& r : s.PrerequisiteResults) r = 0xFFFFFFFFu;
+
+    if (v.dwPlatformId == VER_PLATFORM_WIN32_NT) {
+        s.IsNT = 1;
+    } else {
+        s.IsNT = 0;
+        s.IsEarlyWindows95 = (v.dwBuildNumber & 0xFFFF) <= 1000 ? 1 : 0;
+    }
+    return 1;
+}
+
+int32_t ReadToc() {
+    if (LocatePackage() != kLocateOk) return -1;
+    return 1;
+}
+
+static void EnsureTempFolder() {
+    char temp[MAX_PATH + 1];
+    DWORD n = GetTempPathA(MAX_PATH, temp);
+    if (n == 0 || n > MAX_PATH) return;
+    if (GetFileAttributesA(temp) == INVALID_FILE_ATTRIBUTES) CreateDirectoryA(temp, nullptr);
+}
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    InitCommonControls();
+    EnsureTempFolder();
+    ParseCommandLine(instance);
+
+    if (ReadToc() < 0) {
+        ShowMessage(nullptr, kMsgTocNotRead, nullptr, kMbIconHand);
+        return (int)ExitCodeFor(false);
+    }
+    // The checks, initialisation and the install run join here as they land.
+    return (int)ExitCodeFor(true);
+}

@@ -1,0 +1,48 @@
+// The portable half of error reporting: the silent answers, the title rule
+// and the exit-code convention. The boxes themselves are in errors_win.cpp
+// (MessageBoxA) and errors_host.cpp (standard error, for host tools).
+#include "foundation/errors.h"
+
+#include "foundation/setup_state.h"
+
+int32_t SilentAnswer(uint32_t style) {
+    switch (style & 0xF) {
+        case kMbOk: return kIdOk;
+        case kMbOkCancel: return kIdOk;
+        case kMbAbortRetryIgnore: return kIdIgnore;
+        case kMbYesNoCancel: return kIdYes;
+        case kMbYesNo: return kIdYes;
+        case kMbRetryCancel: return kIdCancel;
+        default: return kIdYes;
+    }
+}
+
+const char* MessageTitle(const char* title) {
+    if (title) return title;
+    if (g_Setup.WizardTitle.Length) return g_Setup.WizardTitle.CStr();
+    if (g_Setup.WindowTitle.Length) return g_Setup.WindowTitle.CStr();
+    return "Zelvan Installer";
+}
+
+uint32_t ExitCodeFor(bool success) {
+    bool one = g_Setup.RevertExitCode ? !success : success;
+    return one ? 1u : 0u;
+}
+
+int32_t ShowError(WindowHandle owner, const char* text, const char* title) {
+    return ShowMessage(owner, text ? text : "Out of memory", title, kMbIconHand);
+}
+
+void FatalOutOfMemory() { FatalError(nullptr); }
+
+const char* FatalErrorText(const char* text) {
+    if (text) return text;
+    // Entry 11 is read in place: making a terminated copy could itself fail.
+    static char buffer[512];
+    const ByteString& m = g_Setup.MessageTable[11];
+    uint32_t n = m.Length < sizeof(buffer) - 1 ? m.Length : (uint32_t)sizeof(buffer) - 1;
+    for (uint32_t i = 0; i < n; i++) buffer[i] = (char)m.Data[i];
+    buffer[n] = 0;
+    return buffer;
+}
+

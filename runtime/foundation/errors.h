@@ -1,0 +1,48 @@
+// The one way of reporting problems and of leaving the process.
+//
+// ShowMessage is the installer's message box. In silent mode it shows nothing
+// and answers as a user who goes on would (see SilentAnswer). FatalError and
+// ExitSetup never return: every cancelled, refused or failed setup ends
+// through ExitSetup, which closes the codec's output, rolls back what the
+// uninstall log recorded, cleans up and exits with the failure exit code.
+#pragma once
+
+#include <cstdint>
+
+typedef void* WindowHandle;  // HWND on Windows
+
+// MessageBox button groups and answers used by the runtime.
+enum : uint32_t {
+    kMbOk = 0x0,
+    kMbOkCancel = 0x1,
+    kMbAbortRetryIgnore = 0x2,
+    kMbYesNoCancel = 0x3,
+    kMbYesNo = 0x4,
+    kMbRetryCancel = 0x5,
+    kMbIconHand = 0x10,
+    kMbIconQuestion = 0x20,
+    kMbIconExclamation = 0x30,
+    kMbIconInformation = 0x40,
+};
+enum : int32_t { kIdOk = 1, kIdCancel = 2, kIdAbort = 3, kIdRetry = 4, kIdIgnore = 5, kIdYes = 6, kIdNo = 7 };
+
+// The answer of a user who goes on, by the button group in the low 4 bits.
+int32_t SilentAnswer(uint32_t style);
+
+// The title rule: `title` when given, else the wizard title, else the window
+// title, else "Zelvan Installer".
+const char* MessageTitle(const char* title);
+
+int32_t ShowMessage(WindowHandle owner, const char* text, const char* title, uint32_t style);
+// Stop icon with OK; a null text shows "Out of memory".
+int32_t ShowError(WindowHandle owner, const char* text, const char* title);
+[[noreturn]] void FatalError(const char* text);
+// FatalError with the language's out-of-memory text (message 11).
+[[noreturn]] void FatalOutOfMemory();
+[[noreturn]] void ExitSetup(int full);
+// The text FatalError shows: `text`, or message 11 when none is given.
+const char* FatalErrorText(const char* text);
+
+// Process exit code for an internal success or failure, by the convention:
+// success 1 / failure 0, inverted when RevertExitCode is set.
+uint32_t ExitCodeFor(bool success);

@@ -1,0 +1,25 @@
+// Message boxes and the exit path on Windows.
+#include <windows.h>
+
+#include "app/exit_path.h"
+#include "foundation/errors.h"
+#include "foundation/setup_state.h"
+
+int32_t ShowMessage(WindowHandle owner, const char* text, const char* title, uint32_t style) {
+    const char* caption = MessageTitle(title);
+    if (g_Setup.Silent) return SilentAnswer(style);
+    if (!owner) owner = ActiveOwnerWindow();
+    return MessageBoxA((HWND)owner, text ? text : "", caption, style);
+}
+
+void FatalError(const char* text) {
+    static bool inside = false;
+    if (!inside) {
+        inside = true;
+        const char* title = g_Setup.WizardTitle.Length ? g_Setup.WizardTitle.CStr()
+                                                        : g_Setup.WindowTitle.CStr();
+        WindowHandle owner = ActiveOwnerWindow();
+        ShowError(owner, FatalErrorText(text), title[0] ? title : nullptr);
+    }
+    ExitSetup(1);
+}

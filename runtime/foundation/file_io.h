@@ -1,0 +1,30 @@
+// Plain file access used by the portable readers (locator, table of
+// contents, codec, file stream, log reader).
+//
+// On Windows a FileHandle is a Win32 HANDLE opened with CreateFileA; on the
+// host it wraps a POSIX descriptor. The readers see only this interface, so
+// the same code reads a package under Wine and inside `zelvan-build inspect`.
+#pragma once
+
+#include <cstdint>
+
+typedef void* FileHandle;  // null means "not open"
+
+// Opens an existing file for reading, sharing read access. Null on failure.
+FileHandle FileOpenRead(const char* path);
+// Creates (replacing) a file for reading and writing, sharing reads when
+// `shareRead` is set, no sharing otherwise. Null on failure.
+FileHandle FileCreate(const char* path, bool shareRead);
+// Reads up to `count` bytes; returns the number read, or -1 on an error.
+int32_t FileRead(FileHandle f, void* buffer, uint32_t count);
+// Writes `count` bytes; returns the number written, or -1 on an error.
+int32_t FileWrite(FileHandle f, const void* buffer, uint32_t count);
+// Moves the file pointer to `offset` from the start. True on success.
+bool FileSeek(FileHandle f, uint32_t offset);
+// The current file pointer.
+uint32_t FileTell(FileHandle f);
+// The file size (32-bit, as the package format addresses it).
+uint32_t FileSize(FileHandle f);
+void FileClose(FileHandle f);
+// Last system error code of a failed file call (GetLastError / errno).
+uint32_t FileLastError();

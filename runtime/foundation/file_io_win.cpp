@@ -1,0 +1,43 @@
+// Windows side of the plain file access: CreateFileA and friends.
+#include "foundation/file_io.h"
+
+#include <windows.h>
+
+static FileHandle FromWin(HANDLE h) { return h == INVALID_HANDLE_VALUE ? nullptr : (FileHandle)h; }
+
+FileHandle FileOpenRead(const char* path) {
+    return FromWin(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+FileHandle FileCreate(const char* path, bool shareRead) {
+    return FromWin(CreateFileA(path, GENERIC_READ | GENERIC_WRITE, shareRead ? FILE_SHARE_READ : 0,
+                               nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+int32_t FileRead(FileHandle f, void* buffer, uint32_t count) {
+    DWORD got = 0;
+    if (!ReadFile((HANDLE)f, buffer, count, &got, nullptr)) return -1;
+    return (int32_t)got;
+}
+
+int32_t FileWrite(FileHandle f, const void* buffer, uint32_t count) {
+    DWORD put = 0;
+    if (!WriteFile((HANDLE)f, buffer, count, &put, nullptr)) return -1;
+    return (int32_t)put;
+}
+
+bool FileSeek(FileHandle f, uint32_t offset) {
+    return SetFilePointer((HANDLE)f, (LONG)offset, nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER ||
+           GetLastError() == NO_ERROR;
+}
+
+uint32_t FileTell(FileHandle f) { return SetFilePointer((HANDLE)f, 0, nullptr, FILE_CURRENT); }
+
+uint32_t FileSize(FileHandle f) { return GetFileSize((HANDLE)f, nullptr); }
+
+void FileClose(FileHandle f) {
+    if (f) CloseHandle((HANDLE)f);
+}
+
+uint32_t FileLastError() { return GetLastError(); }

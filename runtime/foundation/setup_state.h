@@ -1,0 +1,61 @@
+// SetupState: the one process-wide state of the installer.
+//
+// One installation per process and one thread: the state is reached directly
+// as g_Setup from everywhere, never passed around, never locked. It is built
+// before the entry point and starts zeroed (strings and arrays empty) unless a
+// field says otherwise. Groups that later subsystems own are declared in their
+// own headers and added here as members.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/byte_string.h"
+#include "foundation/ptr_array.h"
+
+static const int kMessageCount = 200;
+
+// The parts of OSVERSIONINFOA that the runtime reads.
+struct OsVersionInfo {
+    uint32_t Major = 0;
+    uint32_t Minor = 0;
+    uint32_t Build = 0;
+    uint32_t PlatformId = 0;  // 1 = Windows 9x, 2 = NT
+    char ServicePack[128] = {};
+};
+
+struct SetupState {
+    // --- application object ---
+    void* Window = nullptr;      // main window handle (HWND), owner of the fatal box
+    void* ActivePage = nullptr;  // active wizard page object
+    void* ClosingPage = nullptr; // page that waits to be destroyed
+    ByteString WizardTitle;      // first choice of message-box title
+    ByteString WindowTitle;      // second choice (from the table of contents)
+    ByteString SourceFolder;
+
+    // --- start-up state ---
+    uint8_t Silent = 0;
+    uint8_t RevertExitCode = 0;
+    uint8_t IsEarlyWindows95 = 0;
+    uint32_t IsNT = 0;
+    ByteString ExePath;
+    void* ModuleInstance = nullptr;  // HINSTANCE
+    OsVersionInfo OsVersion;
+    uint32_t SelectedInstallType = 2;  // Typical
+    uint32_t RegistryItemCounter = 0;
+    uint32_t PrerequisiteResults[8] = {};
+    uint64_t RequiredSpaceTotal = 0;
+    ByteString TempFolder;
+
+    // --- package ---
+    ByteString PackageHeader;
+
+    // --- language ---
+    ByteString MessageTable[kMessageCount];
+    uint32_t LanguageId = 0;
+
+    // Message n of the loaded language set, or `fallback` when the package
+    // leaves it empty (or none is loaded yet).
+    const char* Message(int n, const char* fallback);
+};
+
+extern SetupState g_Setup;

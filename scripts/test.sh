@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Runs every test: host unit tests, Windows-side unit tests under Wine and
+# the end-to-end tests (builder + setup under Wine). Starts its own Xvfb.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+start=$(date +%s)
+bash "$root/scripts/setup.sh"
+bash "$root/scripts/build.sh"
+
+export ZELVAN_ROOT="$root"
+export ZELVAN_BUILD="$root/build"
+export ZELVAN_TEST_RUN=$(mktemp -d /tmp/zelvan-test.XXXXXX)
+trap 'wineserver -k >/dev/null 2>&1 || true; rm -rf "$ZELVAN_TEST_RUN"' EXIT
+source "$root/tests/lib/wine.sh"
+wine_prefix_init
+xvfb_start
+export ZELVAN_DISPLAY=$DISPLAY WINEPREFIX
+
+status=0
+ctest --test-dir "$root/build/host" --output-on-failure -j "$(nproc)" || status=1
+# Windows-side tests share the one prefix of this run.
+ctest --test-dir "$root/build/win" --output-on-failure -j 4 || status=1
+echo "tests took $(( $(date +%s) - start )) s"
+exit $status

@@ -1,0 +1,76 @@
+# The Wine harness of the Windows-side tests. Source it; it sets up one
+# private prefix per test run and offers:
+#   wine_prefix_init              create the run's prefix (once, ~10 s)
+#   wine_run SECONDS EXE ARGS...  run with a time limit; sets WINE_RC
+#   wine_reg_get KEY VALUE        print a registry value of the prefix
+#   wine_reg_set KEY VALUE TYPE DATA
+#   wine_pose VERSION             win98 | win2k | winxp | win2003 | win7 ...
+#   wine_path UNIXPATH            print the Windows form of a path
+#   xvfb_start                    start a private X display (sets DISPLAY)
+#   screenshot FILE               PNG of the whole display
+# WINEDEBUG is off and mono/gecko are disabled so nothing downloads.
+
+: "${ZELVAN_TEST_RUN:=${TMPDIR:-/tmp}/zelvan-test-$$}"
+export WINEPREFIX="${WINEPREFIX:-$ZELVAN_TEST_RUN/prefix}"
+export WINEARCH=win32
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree=d;mshtml=d;winemenubuilder.exe=d"
+export WINE="${WINE:-wine}"
+
+wine_prefix_init() {
+  mkdir -p "$(dirname "$WINEPREFIX")"
+  # Only one creator at a time when tests run in parallel.
+  (
+    flock 9
+    if [ ! -f "$WINEPREFIX/.zelvan-ready" ]; then
+      "$WINE" wineboot -i >/dev/null 2>&1 </dev/null || true
+      wineserver -w
+      touch "$WINEPREFIX/.zelvan-ready"
+    fi
+  ) 9>"$(dirname "$WINEPREFIX")/.prefix.lock"
+}
+
+wine_run() {  # seconds exe args...
+  local limit=$1; shift
+  set +e
+  timeout --kill-after=5 "$limit" "$WINE" "$@" </dev/null
+  WINE_RC=$?
+  set -e
+  return 0
+}
+
+wine_reg_get() {  # key value
+  "$WINE" reg query "$1" /v "$2" 2>/dev/null </dev/null | tr -d '\r' | awk -v v="$2" '
+    { for (i = 1; i <= NF; i++) if ($i ~ /^REG_/) { t = i; break } }
+    t && $1 == v { out = ""; for (i = t + 1; i <= NF; i++) out = out (i > t + 1 ? " " : "") $i; print out; exit }'
+}
+
+wine_reg_set() {  # key value type data
+  "$WINE" reg add "$1" /v "$2" /t "$3" /d "$4" /f >/dev/null 2>&1 </dev/null
+}
+
+wine_pose() {  # version
+  "$WINE" reg add 'HKCU\Software\Wine' /v Version /d "$1" /f >/dev/null 2>&1 </dev/null
+  wineserver -w
+}
+
+wine_path() { "$WINE" winepath -w "$1" 2>/dev/null </dev/null | tr -d '\r'; }
+
+xvfb_start() {
+  if [ -n "${ZELVAN_DISPLAY:-}" ]; then export DISPLAY=$ZELVAN_DISPLAY; return; fi
+  local n
+  for n in $(seq 90 140); do
+    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
+      Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+      XVFB_PID=$!
+      for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+      export DISPLAY=":$n"
+      trap 'kill $XVFB_PID 2>/dev/null || true' EXIT
+      return
+    fi
+  done
+  echo "no free X display" >&2
+  return 1
+}
+
+screenshot() { import -window root "$1" 2>/dev/null; }
