@@ -1,0 +1,160 @@
+// In-memory records of the table of contents.
+//
+// The reader (package/toc_records.cpp) creates each record on the heap with
+// its texts empty, fills it field by field in stored order and appends it to
+// its list in package order. Records live until the process ends. The Part
+// that uses a record gives its fields their run-time meaning; this header
+// only fixes the fields.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/byte_string.h"
+#include "foundation/ptr_array.h"
+
+// ---------------------------------------------------------------- conditions
+
+// conditionFlags bits.
+enum : uint32_t {
+    kCondAnyOS = 0x00000001u,
+    kCondWin95 = 0x02u,
+    kCondWin98 = 0x04u,
+    kCondWinMe = 0x08u,
+    kCondNT4 = 0x10u,
+    kCondWin2000 = 0x20u,
+    kCondWinXP = 0x40u,
+    kCondWin2003 = 0x80u,  // and every later NT version
+    kCondAnyNT = 0x20000000u,
+    kCondAny9x = 0x40000000u,
+    kCondMatchAny = 0x80000000u,  // comparisons combined by OR (else AND)
+};
+
+struct Condition {
+    ByteString left;
+    uint32_t op = 0;
+    ByteString right;
+};
+
+// A record without a condition holds a null ConditionSet*, which always holds.
+struct ConditionSet {
+    uint32_t conditionFlags = 0;
+    uint32_t count = 0;
+    Condition* comparisons = nullptr;  // `count` entries (new[]), or null
+};
+
+// ---------------------------------------------------------------- registry
+
+// Registry types after the reader's translation of the stored codes.
+enum : uint32_t { kRegSz = 1, kRegExpandSz = 2, kRegBinary = 3, kRegDword = 4, kRegMultiSz = 7 };
+
+struct RegistryValue {
+    ByteString name;  // empty: the key's default value
+    ByteString data;  // always text; converted by type when written
+    uint32_t type = 0;
+    uint32_t removalCode = 0;
+    ConditionSet* condition = nullptr;
+    uint32_t result = 0;
+};
+
+struct RegistryKey {
+    uint32_t root = 0;  // 0x80000000 + tree index; a subkey copies its parent's
+    ByteString name;    // empty for a root tree
+    PtrArray values;    // RegistryValue*
+    PtrArray subkeys;   // RegistryKey*
+    uint32_t result = 0;
+    uint32_t removalCode = 0;
+    ConditionSet* condition = nullptr;
+};
+
+// ---------------------------------------------------------------- other records
+
+struct ShortcutEntry {
+    ByteString target;
+    ByteString linkPath;
+    ByteString arguments;
+    ByteString workingFolder;
+    ByteString iconLocation;
+    ConditionSet* condition = nullptr;
+};
+
+struct IniEntry {
+    ByteString file;
+    ByteString section;
+    ByteString line;  // key=value
+    ConditionSet* condition = nullptr;
+};
+
+struct TextEdit {
+    uint32_t action = 0;  // 0 .. 7
+    ByteString file;
+    ByteString anchor;
+    ByteString text;
+    ConditionSet* condition = nullptr;
+};
+
+enum : uint32_t {
+    kFileOpCopy = 0,
+    kFileOpDelete = 1,
+    kFileOpMove = 2,
+    kFileOpRename = 3,
+    kFileOpCreateFolder = 4,
+    kFileOpRemoveFolder = 5,
+};
+
+struct FileOperation {
+    uint32_t operation = 0;
+    ByteString source;
+    ByteString destination;
+    uint32_t event = 0;
+    ConditionSet* condition = nullptr;
+};
+
+// Variable sources.
+enum : int32_t {
+    kSourceConstant = -1,
+    kSourceEvaluating = -2,
+    kSourceRegistry = 0,
+    kSourceIniFile = 1,
+    kSourceFileSearch = 2,
+};
+enum : uint32_t { kKindText = 0, kKindNumber = 1 };
+// sourceFlags bits.
+enum : uint32_t {
+    kVarTestExists = 0x1u,
+    kVarTestValueExists = 0x2u,  // Registry
+    kVarDriveOnly = 0x2u,        // FileSearch
+    kVarListedFoldersOnly = 0x4u,
+};
+
+struct Variable {
+    ByteString name;  // the placeholder, brackets included
+    uint32_t kind = kKindText;
+    int32_t source = kSourceConstant;
+    ByteString defaultText;
+    ByteString sourceFile;
+    ByteString sourceLocation;
+    ByteString sourceKey;
+    uint32_t sourceFlags = 0;
+    ByteString text;
+    int32_t number = 0;
+};
+
+struct ActionRecord {
+    uint32_t Type = 0;
+    ByteString Target;
+    ByteString Parameters;
+    ByteString Folder;
+    uint32_t Phase = 0;
+    uint32_t Repeat = 0;
+    uint32_t Flags = 0;
+    ConditionSet* Condition = nullptr;
+};
+
+struct Prerequisite {
+    uint32_t componentKind = 0;
+    uint32_t delivery = 0;
+    ByteString requiredVersion;
+    ByteString titleSuffix;
+    ByteString source;
+    ConditionSet* condition = nullptr;
+};
