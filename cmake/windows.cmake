@@ -54,3 +54,18 @@ if(WIN_TEST_SOURCES)
   target_link_options(win-tests PRIVATE ${WIN_LINK})
   set_target_properties(win-tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 endif()
+
+# Tests that run under Wine. Each gets ZELVAN_ROOT and ZELVAN_BUILD; the
+# harness (tests/lib/wine.sh) gives each a private prefix.
+set(WINE_TEST_ENV "ZELVAN_ROOT=${ZELVAN_ROOT};ZELVAN_BUILD=${ZELVAN_ROOT}/build")
+if(WIN_TEST_SOURCES)
+  add_test(NAME win-unit-tests
+           COMMAND bash ${ZELVAN_ROOT}/tests/lib/run_win_tests.sh $<TARGET_FILE:win-tests>)
+  set_tests_properties(win-unit-tests PROPERTIES ENVIRONMENT "${WINE_TEST_ENV}" TIMEOUT 600)
+endif()
+file(GLOB E2E_TESTS CONFIGURE_DEPENDS ${ZELVAN_ROOT}/tests/e2e/*.sh)
+foreach(t ${E2E_TESTS})
+  get_filename_component(name ${t} NAME_WE)
+  add_test(NAME e2e-${name} COMMAND bash ${t})
+  set_tests_properties(e2e-${name} PROPERTIES ENVIRONMENT "${WINE_TEST_ENV}" TIMEOUT 600)
+endforeach()

@@ -14,11 +14,11 @@ trap 'wineserver -k >/dev/null 2>&1 || true; rm -rf "$ZELVAN_TEST_RUN"' EXIT
 source "$root/tests/lib/wine.sh"
 wine_prefix_init
 xvfb_start
-export ZELVAN_DISPLAY=$DISPLAY WINEPREFIX
+export ZELVAN_DISPLAY=$DISPLAY
 
 status=0
 ctest --test-dir "$root/build/host" --output-on-failure -j "$(nproc)" || status=1
-# Windows-side tests share the one prefix of this run.
-ctest --test-dir "$root/build/win" --output-on-failure -j 4 || status=1
+# Windows-side tests: each takes a private copy of the run's template prefix.
+ctest --test-dir "$root/build/win" --output-on-failure -j "$(nproc)" || status=1
 echo "tests took $(( $(date +%s) - start )) s"
 exit $status

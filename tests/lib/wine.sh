@@ -1,6 +1,6 @@
-# The Wine harness of the Windows-side tests. Source it; it sets up one
-# private prefix per test run and offers:
-#   wine_prefix_init              create the run's prefix (once, ~10 s)
+# The Wine harness of the Windows-side tests. Source it; it offers:
+#   wine_prefix_init              create the run's template prefix (once, ~15 s)
+#   wine_fresh_prefix NAME        a private copy of it for one test (~1 s)
 #   wine_run SECONDS EXE ARGS...  run with a time limit; sets WINE_RC
 #   wine_reg_get KEY VALUE        print a registry value of the prefix
 #   wine_reg_set KEY VALUE TYPE DATA
@@ -11,23 +11,42 @@
 # WINEDEBUG is off and mono/gecko are disabled so nothing downloads.
 
 : "${ZELVAN_TEST_RUN:=${TMPDIR:-/tmp}/zelvan-test-$$}"
-export WINEPREFIX="${WINEPREFIX:-$ZELVAN_TEST_RUN/prefix}"
 export WINEARCH=win32
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree=d;mshtml=d;winemenubuilder.exe=d"
 export WINE="${WINE:-wine}"
 
+# The run's template prefix: created once, then copied for each test.
+WINE_TEMPLATE="$ZELVAN_TEST_RUN/template"
+
 wine_prefix_init() {
-  mkdir -p "$(dirname "$WINEPREFIX")"
+  mkdir -p "$ZELVAN_TEST_RUN"
   # Only one creator at a time when tests run in parallel.
   (
     flock 9
-    if [ ! -f "$WINEPREFIX/.zelvan-ready" ]; then
-      "$WINE" wineboot -i >/dev/null 2>&1 </dev/null || true
-      wineserver -w
-      touch "$WINEPREFIX/.zelvan-ready"
+    if [ ! -f "$WINE_TEMPLATE/.zelvan-ready" ]; then
+      rm -rf "$WINE_TEMPLATE"
+      WINEPREFIX="$WINE_TEMPLATE" "$WINE" wineboot -i >/dev/null 2>&1 </dev/null || true
+      WINEPREFIX="$WINE_TEMPLATE" wineserver -w
+      touch "$WINE_TEMPLATE/.zelvan-ready"
     fi
-  ) 9>"$(dirname "$WINEPREFIX")/.prefix.lock"
+  ) 9>"$ZELVAN_TEST_RUN/.template.lock"
+}
+
+# A private prefix for one test (fresh registry and drive_c), made in about a
+# second: the system files are hard links into the template, the registry
+# files real copies (wineserver rewrites them). Kills its wineserver at exit.
+wine_fresh_prefix() {  # name
+  wine_prefix_init
+  export WINEPREFIX="$ZELVAN_TEST_RUN/prefixes/$1"
+  rm -rf "$WINEPREFIX"
+  mkdir -p "$(dirname "$WINEPREFIX")"
+  cp -al "$WINE_TEMPLATE" "$WINEPREFIX"
+  local f
+  for f in "$WINEPREFIX"/*.reg; do cp --remove-destination "$WINE_TEMPLATE/$(basename "$f")" "$f"; done
+  rm -rf "$WINEPREFIX/drive_c/users"
+  cp -a "$WINE_TEMPLATE/drive_c/users" "$WINEPREFIX/drive_c/users"
+  trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 }
 
 wine_run() {  # seconds exe args...
