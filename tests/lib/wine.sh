@@ -46,6 +46,7 @@ wine_fresh_prefix() {  # name
   for f in "$WINEPREFIX"/*.reg; do cp --remove-destination "$WINE_TEMPLATE/$(basename "$f")" "$f"; done
   rm -rf "$WINEPREFIX/drive_c/users"
   cp -a "$WINE_TEMPLATE/drive_c/users" "$WINEPREFIX/drive_c/users"
+  wineserver -p  # stays up for the whole test: later starts are quick
   trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 }
 
