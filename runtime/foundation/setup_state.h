@@ -49,6 +49,9 @@ struct SetupState {
     // --- package ---
     ByteString PackageHeader;
 
+    // --- variables ---
+    PtrArray Variables;  // owned Variable records, in insertion order
+
     // --- language ---
     ByteString MessageTable[kMessageCount];
     uint32_t LanguageId = 0;
