@@ -3,6 +3,19 @@
 
 #include "foundation/errors.h"
 
+static const char* const kCreateFailed = "Couldn't create directory '%s'.";
+static const char* const kAccessDeniedAdvice =
+    " Error: Access denied; You may not have required privileges for installing this software. "
+    "Please have your system administrator (or other user with higher privileges) install this "
+    "software.";
+static const uint32_t kErrorAccessDenied = 5;
+
+void CreateFailureText(const char* component, uint32_t error, ByteString& out) {
+    out.Clear();
+    out.Format(kCreateFailed, component ? component : "");
+    if (error == kErrorAccessDenied) out.Append(kAccessDeniedAdvice);
+}
+
 static FolderRecorder g_Recorder = nullptr;
 
 void SetFolderRecorder(FolderRecorder recorder) { g_Recorder = recorder; }

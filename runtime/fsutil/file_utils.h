@@ -25,6 +25,8 @@ void RecordCreatedFolder(const char* fullPath);
 // access-denied advice for system error 5) unless `quiet`. The current
 // directory is restored in every case.
 bool CreateDirectoryPath(const char* path, bool quiet);
+// The text of that failure message for `component` and system error `error`.
+void CreateFailureText(const char* component, uint32_t error, ByteString& out);
 
 // --- versions ---
 
