@@ -50,6 +50,22 @@ int32_t CompareVersions(uint32_t firstMost, uint32_t firstLeast, uint32_t second
 
 bool IsEmptyText(const char* text) { return !text || !text[0]; }
 
+const char* StringListEntry(const uint8_t* data, uint32_t length, int32_t index) {
+    if (!data || index < 0) return nullptr;
+    uint32_t at = 0;
+    for (int32_t k = 0; k < index; k++) {
+        while (at < length && data[at]) at++;
+        at++;  // past the entry's NUL
+    }
+    // An entry must start inside the data, be non-empty (a NUL there is the
+    // list's end) and end with a NUL inside the data.
+    if (at >= length || data[at] == 0) return nullptr;
+    uint32_t end = at;
+    while (end < length && data[end]) end++;
+    if (end >= length) return nullptr;
+    return (const char*)data + at;
+}
+
 void SpaceRootOf(const char* path, ByteString& root) {
     root.Clear();
     if (!path || !path[0]) return;

@@ -74,3 +74,19 @@ TEST(SearchFileHost, RecursionDotFoldersAndFilesOnly) {
     std::string cleanup = "rm -rf " + root;
     EXPECT_EQ(system(cleanup.c_str()), 0);
 }
+
+TEST(StringListEntry, WalksEntriesAndStopsAtTheEnd) {
+    const uint8_t list[] = {'a', 0, 'b', 'c', 0, 0};
+    EXPECT_STREQ(StringListEntry(list, sizeof(list), 0), "a");
+    EXPECT_STREQ(StringListEntry(list, sizeof(list), 1), "bc");
+    EXPECT_EQ(StringListEntry(list, sizeof(list), 2), nullptr);
+    EXPECT_EQ(StringListEntry(list, sizeof(list), 7), nullptr);
+    EXPECT_EQ(StringListEntry(list, sizeof(list), -1), nullptr);
+    for (int i = 0; i < 3; i++) {
+        EXPECT_EQ(StringListEntry(nullptr, 0, i), nullptr);
+        const uint8_t empty[] = {0};
+        EXPECT_EQ(StringListEntry(empty, 0, i), nullptr);
+    }
+    const uint8_t unterminated[] = {'x', 'y'};
+    EXPECT_EQ(StringListEntry(unterminated, 2, 0), nullptr);
+}
