@@ -8,6 +8,9 @@
 #   wine_path UNIXPATH            print the Windows form of a path
 #   xvfb_start                    start a private X display (sets DISPLAY)
 #   screenshot FILE               PNG of the whole display
+#   at_exit COMMAND               run COMMAND when the script exits (the
+#                                 harness's own clean-ups use it too; a plain
+#                                 `trap ... EXIT` would replace them)
 # WINEDEBUG is off and mono/gecko are disabled so nothing downloads.
 
 : "${ZELVAN_TEST_RUN:=${TMPDIR:-/tmp}/zelvan-test-$$}"
@@ -15,6 +18,17 @@ export WINEARCH=win32
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree=d;mshtml=d;winemenubuilder.exe=d"
 export WINE="${WINE:-wine}"
+
+# Clean-up actions, run in reverse order of registration at exit.
+ZELVAN_EXIT_ACTIONS=()
+_zelvan_exit() {
+  local i
+  for (( i = ${#ZELVAN_EXIT_ACTIONS[@]} - 1; i >= 0; i-- )); do eval "${ZELVAN_EXIT_ACTIONS[$i]}" || true; done
+}
+at_exit() {  # command
+  ZELVAN_EXIT_ACTIONS+=("$1")
+  trap _zelvan_exit EXIT
+}
 
 # The run's template prefix: created once, then copied for each test.
 WINE_TEMPLATE="$ZELVAN_TEST_RUN/template"
@@ -47,7 +61,7 @@ wine_fresh_prefix() {  # name
   rm -rf "$WINEPREFIX/drive_c/users"
   cp -a "$WINE_TEMPLATE/drive_c/users" "$WINEPREFIX/drive_c/users"
   wineserver -p  # stays up for the whole test: later starts are quick
-  trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
+  at_exit "WINEPREFIX='$WINEPREFIX' wineserver -k >/dev/null 2>&1"
 }
 
 wine_run() {  # seconds exe args...
@@ -85,7 +99,7 @@ xvfb_start() {
       XVFB_PID=$!
       for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
       export DISPLAY=":$n"
-      trap 'kill $XVFB_PID 2>/dev/null || true' EXIT
+      at_exit "kill $XVFB_PID 2>/dev/null"
       return
     fi
   done
