@@ -19,11 +19,14 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree=d;mshtml=d;winemenubuilder.exe=d"
 export WINE="${WINE:-wine}"
 
-# Clean-up actions, run in reverse order of registration at exit.
+# Clean-up actions, run in reverse order of registration at exit; the X
+# display goes last, after every Wine process that may use it.
 ZELVAN_EXIT_ACTIONS=()
+ZELVAN_EXIT_DISPLAY=""
 _zelvan_exit() {
   local i
   for (( i = ${#ZELVAN_EXIT_ACTIONS[@]} - 1; i >= 0; i-- )); do eval "${ZELVAN_EXIT_ACTIONS[$i]}" || true; done
+  [ -z "$ZELVAN_EXIT_DISPLAY" ] || eval "$ZELVAN_EXIT_DISPLAY" || true
 }
 at_exit() {  # command
   ZELVAN_EXIT_ACTIONS+=("$1")
@@ -99,7 +102,8 @@ xvfb_start() {
       XVFB_PID=$!
       for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
       export DISPLAY=":$n"
-      at_exit "kill $XVFB_PID 2>/dev/null"
+      ZELVAN_EXIT_DISPLAY="kill $XVFB_PID 2>/dev/null"
+      trap _zelvan_exit EXIT
       return
     fi
   done
