@@ -5,7 +5,10 @@
 # Aborting.". The test answers each with Return and expects exit code 0.
 source "$(dirname "$0")/../lib/e2e.sh"
 wine_fresh_prefix "$TEST_NAME"
-xvfb_start
+# A display of its own, not the run's shared one: the test finds boxes by
+# title and types into the focused window, and a box of a test running in
+# parallel must not answer for this one.
+ZELVAN_DISPLAY="" xvfb_start
 
 cat > "$SCRATCH/p.toml" <<'T'
 [product]
