@@ -93,22 +93,29 @@ wine_pose() {  # version
 
 wine_path() { "$WINE" winepath -w "$1" 2>/dev/null </dev/null | tr -d '\r'; }
 
+# Xvfb picks a free display number itself (-displayfd) and writes it once it
+# accepts connections, so tests starting displays in parallel never collide.
 xvfb_start() {
   if [ -n "${ZELVAN_DISPLAY:-}" ]; then export DISPLAY=$ZELVAN_DISPLAY; return; fi
-  local n
-  for n in $(seq 90 140); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
-      Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-      XVFB_PID=$!
-      for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
-      export DISPLAY=":$n"
-      ZELVAN_EXIT_DISPLAY="kill $XVFB_PID 2>/dev/null"
-      trap _zelvan_exit EXIT
-      return
-    fi
+  mkdir -p "$ZELVAN_TEST_RUN"
+  local numfile n=""
+  numfile=$(mktemp "$ZELVAN_TEST_RUN/.xvfb.XXXXXX")
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$numfile" >/dev/null 2>&1 &
+  XVFB_PID=$!
+  ZELVAN_EXIT_DISPLAY="kill $XVFB_PID 2>/dev/null"
+  trap _zelvan_exit EXIT
+  for _ in $(seq 100); do
+    n=$(tr -dc 0-9 <"$numfile")
+    [ -n "$n" ] && break
+    kill -0 "$XVFB_PID" 2>/dev/null || break
+    sleep 0.1
   done
-  echo "no free X display" >&2
-  return 1
+  rm -f "$numfile"
+  if [ -z "$n" ]; then
+    echo "Xvfb did not start" >&2
+    return 1
+  fi
+  export DISPLAY=":$n"
 }
 
 screenshot() { import -window root "$1" 2>/dev/null; }
