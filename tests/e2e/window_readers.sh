@@ -5,8 +5,6 @@
 source "$(dirname "$0")/../lib/e2e.sh"
 wine_fresh_prefix "$TEST_NAME"
 xvfb_start
-# Take both down at exit: the prefix's persistent wineserver, then the display.
-trap 'wineserver -k >/dev/null 2>&1 || true; [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true' EXIT
 TESTS="$ZELVAN_BUILD/win/win-tests.exe"
 [ -f "$TESTS" ] || fail "win-tests.exe not built"
 wine_run 120 "$TESTS" --gtest_filter='WindowText.*:BusyDialog.*' --gtest_color=no > "$SCRATCH/run.log" 2>&1
