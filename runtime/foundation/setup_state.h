@@ -96,9 +96,7 @@ struct SetupState {
     // Interim: the table-of-contents reader owns these settings and fills
     // them; they stand here until its group lands and replaces this one.
     ByteString AppName;          // product name
-    ByteString UninstallerName;  // template of <UninstallerName> (expanded in place)
     ByteString UninstallRoot;    // uninstall folder template (expanded in place)
-    uint32_t Options = 0;        // installer option word
     uint32_t PackageKind = 0;    // package flag word
     uint32_t ProductRoot = 0;    // root key handle of the product key
     ByteString ProductSubkey;    // the product key
