@@ -8,7 +8,7 @@
 
 using namespace ulog;
 
-RegistryKey& RegistryTree(int i) { return g_Setup.RegistryTrees[i]; }
+RegistryKey& RegistryTree(int i) { return g_Setup.Toc.RegistryTrees[i]; }
 
 // ---------------------------------------------------------------- codes
 

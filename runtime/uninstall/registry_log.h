@@ -1,5 +1,5 @@
 // The registry part of the uninstall log: the four registry trees of the
-// table of contents (g_Setup.RegistryTrees) with their result marks and
+// table of contents (g_Setup.Toc.RegistryTrees) with their result marks and
 // removal codes, written as node records (format/uninstall_log.h), read back
 // from a stored log and extended by the plug-in's registry entries.
 #pragma once
