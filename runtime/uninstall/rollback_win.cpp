@@ -41,7 +41,13 @@ static void RunRollbackLog() {
     DeleteFileA(extracted.CStr());
 }
 
+// A failure inside the rollback (out of memory while building the log) ends
+// in the exit path again: the second call does nothing.
+static bool g_RollingBack = false;
+
 void RollBack() {
+    if (g_RollingBack) return;
+    g_RollingBack = true;
     UninstallLog& u = g_Setup.Uninstall;
     SetCurrentDirectoryA("c:\\");
     if ((g_Setup.Toc.PackageKind & kKindUpdate) || (g_Setup.Options & kOptNoUninstaller)) {

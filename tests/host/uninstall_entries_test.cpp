@@ -120,3 +120,12 @@ TEST_F(Recording, RegistryValueEntriesHaveTwoBackslashes) {
               (std::vector<std::string>{"-2147483646\\Software\\A\\\\v", "-2147483647\\Software\\B\\\\w",
                                         "-2147483646\\Software\\A\\\\"}));
 }
+
+TEST_F(Recording, HasNewLogEntries) {
+    EXPECT_FALSE(HasNewLogEntries());
+    AddBackupLine("b");
+    EXPECT_TRUE(HasNewLogEntries());
+    g_Setup.Uninstall.backupLines.Clear();
+    AddUninstallRegistryKey(0x80000001u, "K");
+    EXPECT_TRUE(HasNewLogEntries());
+}
