@@ -42,12 +42,19 @@ static void RunRollbackLog() {
 }
 
 // A failure inside the rollback (out of memory while building the log) ends
-// in the exit path again: the second call does nothing.
+// in the exit path again: that inner call does nothing.
 static bool g_RollingBack = false;
+
+static void RollBackOnce();
 
 void RollBack() {
     if (g_RollingBack) return;
     g_RollingBack = true;
+    RollBackOnce();
+    g_RollingBack = false;
+}
+
+static void RollBackOnce() {
     UninstallLog& u = g_Setup.Uninstall;
     SetCurrentDirectoryA("c:\\");
     if ((g_Setup.Toc.PackageKind & kKindUpdate) || (g_Setup.Options & kOptNoUninstaller)) {
