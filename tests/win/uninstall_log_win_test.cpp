@@ -278,6 +278,24 @@ TEST_F(UninstallLogWin, PendingDeletionRemovedValueDeletedWhenEmpty) {
     EXPECT_EQ(GetPending(), "<none>");
 }
 
+TEST_F(UninstallLogWin, PendingDeletionOnThe95FamilyFromWininit) {
+    g_Setup.IsNT = 0;
+    WriteAll(U(), "u");
+    char shortPath[260] = {};
+    GetShortPathNameA(U().c_str(), shortPath, sizeof(shortPath));
+    std::string line = std::string("NUL=") + shortPath;
+    CharLowerA(&line[4]);
+    char win[MAX_PATH];
+    GetWindowsDirectoryA(win, MAX_PATH);
+    std::string ini = std::string(win) + "\\wininit.ini";
+    WriteAll(ini, "[rename]\r\n" + line + "\r\nNUL=C:\\other.exe\r\n" + line + "\r\n");
+    CancelPendingDelete(U().c_str());
+    EXPECT_EQ(ReadAll(ini), "[rename]\r\nNUL=C:\\other.exe\r\n" + line + "\r\n");
+    DeleteFileA(ini.c_str());
+    CancelPendingDelete(U().c_str());  // no wininit.ini: nothing happens, nothing is created
+    EXPECT_FALSE(Exists(ini));
+}
+
 TEST_F(UninstallLogWin, AddSharedFileRaisesTheCount) {
     HKEY k;
     ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kSharedDllsKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr),
