@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "languages.h"
 #include "toc_model.h"
 
 struct ProductSettings {
@@ -28,6 +29,8 @@ struct Project {
     ProductSettings product;
     PackageSettings package;
     TocModel toc;  // everything the table of contents carries
+    std::vector<LanguageSetSpec> languages;  // [[languages]] (project_languages.cpp)
+    uint32_t startLanguage = 0;              // the set loaded at start-up
 };
 
 // Reads `path` into `out`. On failure returns false with `error` set to
