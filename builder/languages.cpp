@@ -71,24 +71,13 @@ const char* ExpectedDirectives(int index) {
 }
 
 bool DirectivesOf(const std::string& text, std::string& letters) {
+    // As the runtime's Format reads a text: '%' and one of d h b c s is a
+    // directive, any other '%' is shown as it is (there is no "%%").
     letters.clear();
-    for (size_t i = 0; i < text.size(); i++) {
-        if (text[i] != '%') continue;
-        size_t j = i + 1;
-        if (j < text.size() && text[j] == '%') {
-            i = j;
-            continue;
-        }
-        while (j < text.size() && std::strchr("-+ #0", text[j])) j++;
-        while (j < text.size() && (text[j] >= '0' && text[j] <= '9')) j++;
-        if (j < text.size() && text[j] == '.') {
-            j++;
-            while (j < text.size() && (text[j] >= '0' && text[j] <= '9')) j++;
-        }
-        while (j < text.size() && std::strchr("hlI", text[j])) j++;
-        if (j >= text.size() || !std::strchr("sdiuxXc", text[j])) return false;
-        letters += text[j] == 'i' ? 'd' : text[j];
-        i = j;
+    for (size_t i = 0; i + 1 < text.size(); i++) {
+        if (text[i] != '%' || !std::strchr("dhbcs", text[i + 1]) || text[i + 1] == 0) continue;
+        letters += text[i + 1];
+        i++;
     }
     return true;
 }
@@ -97,10 +86,9 @@ std::string CheckMessageDirectives(int index, const std::string& text) {
     if (text.empty()) return "";  // an empty message: the runtime shows its own text or nothing
     const char* expected = ExpectedDirectives(index);
     std::string letters;
-    if (!DirectivesOf(text, letters))
-        return "message " + std::to_string(index) + " has a '%' that is not a directive (write %% for a percent sign)";
-    // %x, %u and %c take the same argument slot as %d; the runtime passes
-    // texts and numbers, so only s and d are told apart.
+    DirectivesOf(text, letters);
+    // %h, %b and %c take a number as %d does: only texts and numbers are
+    // told apart.
     std::string kinds;
     for (char c : letters) kinds += c == 's' ? 's' : 'd';
     if (Choice(expected, kinds)) return "";

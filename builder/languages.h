@@ -32,9 +32,9 @@ struct LanguageSetSpec {
 // sequence of conversion letters ("ss" for two %s); several choices are
 // separated by '|' ("s|d"). "" for a message that is shown as it is.
 const char* ExpectedDirectives(int index);
-// The conversion letters of the printf directives in `text` ("%%" is no
-// directive). False when a '%' starts a directive that is cut off or has an
-// unknown conversion.
+// The letters of the directives in `text`, read as the runtime's Format
+// reads them: '%' followed by d, h, b, c or s; every other '%' is a plain
+// character. Always true.
 bool DirectivesOf(const std::string& text, std::string& letters);
 // Empty when message `index` keeps its directives, else the problem.
 std::string CheckMessageDirectives(int index, const std::string& text);

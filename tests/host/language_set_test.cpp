@@ -160,20 +160,23 @@ TEST(LanguageSet, DirectiveCheck) {
         {13, "Welcome to %s", false},                // one argument missing
         {13, "%s %s %s", false},                     // one too many
         {13, "%d and %s", false},                    // wrong kind
-        {8, "Setup of %s: 100%% done", true},        // %% is no directive
-        {8, "Setup of %-20s", true},                 // flags and width
+        {8, "Setup of %s: 100% done", true},         // '% ' is a plain character
+        {8, "Setup of %-20s", false},                // the runtime knows no width: no directive
+        {8, "%%s", true},                            // no escape: the second '%' starts %s
         {8, "", true},                               // empty: the runtime's own text
         {121, "Insert disk %d", true},               // either kind for the volume prompt
         {121, "Insert the disk with %s", true},
         {121, "Insert disk %d with %s", false},
         {12, "Welcome", true},
         {12, "Welcome %s", false},                   // a message shown as it is
-        {12, "50% off", false},                      // '% o' is no directive: refused
-        {12, "ends with %", false},
+        {12, "50% off", true},
+        {12, "ends with %", true},
+        {12, "%c", false},
         {164, "Remove it?", true},                   // the uninstaller's optional %s
         {164, "Remove %s?", true},
         {179, "needs %s", true},
-        {179, "needs %u", false},
+        {179, "needs %d", false},
+        {121, "Insert disk %h", true},               // a number as %d
     };
     for (const DirectiveCase& c : cases)
         EXPECT_EQ(CheckMessageDirectives(c.index, c.text).empty(), c.ok) << c.index << " '" << c.text << "'";
