@@ -7,6 +7,7 @@
 
 #include "foundation/byte_string.h"
 #include "foundation/ptr_array.h"
+#include "package/toc.h"  // option and package kind bits
 
 // FileEntry.fileFlags bits.
 enum : uint32_t {
@@ -29,14 +30,6 @@ enum : uint32_t {
     kAttrHidden = 0x04u,
     kAttrArchive = 0x08u,
     kAttrReadOnly = 0x10u,
-};
-
-// Installer option bits and package kind bits read by the file phase.
-enum : uint32_t {
-    kOptBackupReplacedFiles = 0x10u,
-    kOptReplaceLockedAtRestart = 0x400000u,
-    kKindMusic = 0x2u,
-    kKindSlideshow = 0x4u,
 };
 
 // The selection test. `selected` holds one byte per component of the

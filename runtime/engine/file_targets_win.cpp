@@ -64,7 +64,7 @@ bool ShouldReplace(const FileEntry& entry, const char* target) {
     ReplaceInputs in;
     in.versioned = (entry.attributeFlags & kAttrVersioned) != 0;
     in.mode = OverwriteModeOf(entry.fileFlags);
-    in.defaultMode = g_Setup.DefaultOverwriteMode;
+    in.defaultMode = g_Setup.Toc.DefaultOverwriteMode;
     in.existingTime = ExistingWriteTime(target);
     in.entryTime = entry.lastWriteTime;
     in.entryVersionMS = entry.versionMS;
@@ -103,7 +103,7 @@ bool ShouldReplace(const FileEntry& entry, const char* target) {
             break;
         }
     }
-    ReplaceOutcome o = ResolveReplace(in, plan, answer, (g_Setup.Options & kOptBackupReplacedFiles) != 0);
+    ReplaceOutcome o = ResolveReplace(in, plan, answer, (g_Setup.Toc.Options & kOptBackupReplacedFiles) != 0);
     if (!o.replace) return false;
     if (o.backup) BackupReplacedFile(target, entry.versionMS, entry.versionLS, entry.lastWriteTime);
     ClearReadOnly(target);
@@ -132,7 +132,7 @@ int32_t HandleLockedTarget(ByteString& target, int32_t& outcome, ByteString& asi
                 return 1;
             }
         }
-        if (g_Setup.Options & kOptReplaceLockedAtRestart) {
+        if (g_Setup.Toc.Options & kOptReplaceInUseAtRestart) {
             char temp[MAX_PATH] = {};
             MakeTempFileName(temp, ".tmp");
             g_Setup.PendingReplacements.Append(target);

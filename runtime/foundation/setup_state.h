@@ -86,6 +86,21 @@ struct SetupState {
     ByteString UserCompany;
     uint32_t Options = 0;        // installer option word (bit 23: all-users Start menu)
 
+    // --- file installation (engine/install_files: set by InstallFiles) ---
+    uint8_t InstallingFiles = 0;     // the file loop runs: the codec reports progress
+    uint32_t FileBytesWritten = 0;   // bytes written to the current target
+    uint32_t FileBytesReported = 0;  // the part of them already reported
+    PtrArray SelfRegistrationList;   // SelfRegistrationItem*, descending registerOrder
+    ByteString PendingReplacements;  // target NUL temporary NUL, per file in use
+    ByteString SlideshowList;        // .jpg paths, each followed by "\r\n"
+    ByteString MusicList;            // .mp3 paths, each followed by "\r\n"
+    ByteString LauncherCleanupList;  // launcher mode: installed paths, each NUL-terminated
+    // The selection the file loop consults (set by the wizard's installation-
+    // type and components pages): whether the wizard has either page, and one
+    // byte per component, non-zero when it is selected.
+    uint8_t WizardHasSelectionPages = 0;
+    ByteString ComponentSelected;
+
     // --- language ---
     ByteString MessageTable[kMessageCount];
     uint32_t LanguageId = 0;
