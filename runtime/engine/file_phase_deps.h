@@ -15,10 +15,6 @@ bool CreateDirectoryPath(const char* path, bool quiet);
 int32_t GetFileVersion(const char* path, uint32_t* ms, uint32_t* ls);
 int32_t GetFileTranslation(const char* path, uint32_t* translation, ByteString& description);
 
-// ---- uninstall log (pending: uninstall)
-void AddFileListEntry(const char* path);
-void AddSharedListEntry(const char* entry);
-void AddBackupLine(const char* line);
 
 // ---- file stream (pending: engine/file_stream)
 struct FileEntry {

@@ -63,13 +63,3 @@ void AddToMediaLists(const ByteString& path, uint32_t packageKind, uint32_t file
         music.Append("\r\n");
     }
 }
-
-ByteString BackupLine(const char* backupPath, const char* target, uint32_t versionMS, uint32_t versionLS,
-                      uint64_t lastWriteTime) {
-    ByteString line(backupPath);
-    line.AppendByte('\t');
-    line.Append(target);
-    line.Format("\t%d\t%d\t%d\t%d", (int32_t)versionMS, (int32_t)versionLS, (int32_t)(lastWriteTime >> 32),
-                (int32_t)(uint32_t)lastWriteTime);
-    return line;
-}

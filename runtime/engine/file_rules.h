@@ -69,8 +69,3 @@ void QueueSelfRegistration(PtrArray& list, const char* path, int32_t registerOrd
 void AddToMediaLists(const ByteString& path, uint32_t packageKind, uint32_t fileFlags, ByteString& slideshow,
                      ByteString& music);
 
-// The backup line of the uninstall log: backup path, TAB, target, then
-// versionMS, versionLS and the high and low halves of the time, each as
-// signed decimal after a TAB.
-ByteString BackupLine(const char* backupPath, const char* target, uint32_t versionMS, uint32_t versionLS,
-                      uint64_t lastWriteTime);

@@ -10,10 +10,10 @@
 #include "engine/replace_decision.h"
 #include "foundation/errors.h"
 #include "foundation/setup_state.h"
+#include "uninstall/log_services.h"  // kSharedDllsKey
+#include "uninstall/uninstall_log.h"
 
 namespace {
-
-const char* const kSharedDllsKey = "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
 
 uint64_t FromFileTime(const FILETIME& t) { return ((uint64_t)t.dwHighDateTime << 32) | t.dwLowDateTime; }
 FILETIME ToFileTime(uint64_t v) {
@@ -159,7 +159,9 @@ bool BackupReplacedFile(const char* target, uint32_t versionMS, uint32_t version
     // A line is recorded only for a copy that exists: the uninstaller restores
     // from it.
     if (!CopyFileA(target, backup.CStr(), FALSE)) return false;
-    ByteString line = BackupLine(backup.CStr(), target, versionMS, versionLS, lastWriteTime);
+    ByteString line;
+    FormatBackupLine(line, backup.CStr(), target, versionMS, versionLS, (uint32_t)(lastWriteTime >> 32),
+                     (uint32_t)lastWriteTime);
     AddBackupLine(line.CStr());
     return true;
 }
@@ -176,7 +178,7 @@ uint32_t CountSharedFile(const char* path, bool selfRegister) {
     RegCloseKey(key);
     ByteString entry(path);
     if (selfRegister) entry.Append("|ctrl");
-    AddSharedListEntry(entry.CStr());
+    AddLogEntry(g_Setup.Uninstall.sharedList, entry.CStr());
     return count;
 }
 

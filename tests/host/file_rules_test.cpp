@@ -135,8 +135,3 @@ TEST(FileMessages, FallbacksWhenTheLanguageSetIsEmpty) {
               "The file C:\\f already exists.\r\nDo you want to keep the existing file?");
     EXPECT_EQ(Str(BuildInstallingStatus("C:\\f")), "Installing C:\\f");
 }
-
-TEST(FileRules, BackupLineIsSignedDecimal) {
-    EXPECT_EQ(Str(BackupLine("C:\\P\\Backup\\a.dll", "C:\\W\\a.dll", 0x00020000, 0xFFFFFFFFu, 0x01D0000080000001ull)),
-              "C:\\P\\Backup\\a.dll\tC:\\W\\a.dll\t131072\t-1\t30408704\t-2147483647");
-}
