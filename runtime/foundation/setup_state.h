@@ -88,10 +88,14 @@ struct SetupState {
     ByteString UserCompany;
     uint32_t Options = 0;        // installer option word (bit 23: all-users Start menu)
 
-    // --- file installation (engine/install_files: set by InstallFiles) ---
-    uint8_t InstallingFiles = 0;     // the file loop runs: the codec reports progress
-    uint32_t FileBytesWritten = 0;   // bytes written to the current target
-    uint32_t FileBytesReported = 0;  // the part of them already reported
+    // --- install run (engine/install_run) ---
+    uint32_t InstallPhase = 0;       // 1..8 while the run goes on
+    void* ProgressWindow = nullptr;  // the progress page (HWND); null in silent mode
+    uint64_t ProgressTotalFiles = 0; // C: bytes of the product files for the chosen selection
+    uint64_t InstalledBytes = 0;     // bytes reported by the file phase
+
+    // --- file installation (engine/install_files: set by InstallFiles; its
+    // progress counters are with the file stream reader) ---
     PtrArray SelfRegistrationList;   // SelfRegistrationItem*, descending registerOrder
     ByteString PendingReplacements;  // target NUL temporary NUL, per file in use
     ByteString SlideshowList;        // .jpg paths, each followed by "\r\n"
