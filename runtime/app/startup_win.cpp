@@ -8,6 +8,7 @@
 #include "foundation/errors.h"
 #include "foundation/setup_state.h"
 #include "package/locator.h"
+#include "text/folder_values.h"
 
 const char* const kMsgTocNotRead = "Couldn't read TOC. Aborting.";
 
@@ -65,6 +66,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     InitCommonControls();
     EnsureTempFolder();
     ParseCommandLine(instance);
+    InitFolderValues();
 
     if (ReadToc() < 0) {
         ShowMessage(nullptr, kMsgTocNotRead, nullptr, kMbIconHand);
