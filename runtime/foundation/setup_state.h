@@ -11,6 +11,7 @@
 
 #include "foundation/byte_string.h"
 #include "foundation/ptr_array.h"
+#include "package/toc.h"
 
 static const int kMessageCount = 200;
 
@@ -48,6 +49,9 @@ struct SetupState {
 
     // --- package ---
     ByteString PackageHeader;
+
+    // --- table of contents (package/toc.h: record lists and settings) ---
+    ::Toc Toc;
 
     // --- variables ---
     PtrArray Variables;  // owned Variable records, in insertion order
