@@ -6,8 +6,9 @@
 // and 4, unseals it and parses it front to back: the four registry trees,
 // the seven record lists, then the settings block. Records live until the
 // process ends. Settings that other state already owns are written there:
-// WindowTitle into g_Setup.WindowTitle, the silent flag into g_Setup.Silent,
-// the variable list into g_Setup.Variables.
+// WindowTitle, InstallDir, ProgramGroup, UninstallerName and Options into
+// the g_Setup fields of those names, the silent flag into g_Setup.Silent, the
+// variable list into g_Setup.Variables.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include "foundation/byte_string.h"
 #include "foundation/ptr_array.h"
 #include "package/records.h"
+#include "text/variables.h"  // kOptRestartComputer, kOptOpenReadme, kOptLaunchProgram, kOptAllUsersStartMenu
 
 // Results of ReadToc.
 enum : int32_t {
@@ -26,12 +28,10 @@ enum : int32_t {
     kTocDamaged = -5,       // checksums match, but a count or field runs past the end
 };
 
-// `Options`: the installer option word.
+// `Options` (g_Setup.Options): the installer option word. Bits 1, 2, 3 and 23
+// are named in text/variables.h.
 enum : uint32_t {
     kOptConfirmUserInfo = 0x1u,
-    kOptRestartAtEnd = 0x2u,            // <FinishedRestartComputer>
-    kOptOpenReadmeAtEnd = 0x4u,         // <FinishedOpenReadme>
-    kOptLaunchProgramAtEnd = 0x8u,      // <FinishedLaunchProgram>
     kOptBackupReplacedFiles = 0x10u,
     kOptComponentTreeRootLines = 0x20u,
     kOptTwoProgressBars = 0x40u,
@@ -48,7 +48,6 @@ enum : uint32_t {
     kOptRestartMandatory = 0x100000u,
     kOptDestinationFromRegistry = 0x200000u,
     kOptReplaceInUseAtRestart = 0x400000u,
-    kOptAllUsersStartMenu = 0x800000u,  // <UseAllUsersStartMenu>
     kOptCommonPageTitle = 0x2000000u,
     kOptKeepBrowsedFolder = 0x4000000u,
     kOptOfferSecondProgram = 0x8000000u,
@@ -116,11 +115,11 @@ struct Toc {
     // --- settings block, in stored order (numbers are the stored positions) ---
     ByteString AppName;              // 1
     ByteString VendorKeyName;        // 2
-    ByteString InstallDir;           // 3
+    // 3 InstallDir: g_Setup.InstallDir
     uint32_t DestinationRoot = 0;    // 5 (4 is Options bit 21)
     ByteString DestinationSubkey;    // 6
     ByteString DestinationValue;     // 7
-    ByteString ProgramGroup;         // 8
+    // 8 ProgramGroup: g_Setup.ProgramGroup
     // 9 WindowTitle: g_Setup.WindowTitle
     ByteString BackgroundTitle;      // 10
     ByteString BackgroundSubtitle;   // 11
@@ -135,7 +134,7 @@ struct Toc {
     ByteString PluginText;           // 20
     ByteString LanguagePageTitle;    // 21
     ByteString LanguagePageText;     // 22
-    ByteString UninstallerName;      // 23
+    // 23 UninstallerName: g_Setup.UninstallerName
     ByteString UninstallRoot;        // 24
     uint32_t GradientTop = 0;        // 25 (COLORREF: red in the low byte)
     uint32_t GradientMiddle = 0;     // 26
@@ -164,7 +163,7 @@ struct Toc {
     ByteString SecondProgram;        // 102 (101 is Options bit 27)
     uint32_t UpdateFallback = 0;     // 103
     uint32_t LicenseAcceptCaption = 0;  // 104
-    uint32_t Options = 0;            // 4, 68-84, 86-94, 101
+    // Options (settings 4, 68-84, 86-94, 101): g_Setup.Options
 
     // --- run-time state that the reader sets ---
     uint8_t SystemInfoCollected = 0;  // cleared by ReadToc

@@ -2,22 +2,27 @@
 // words they go into start at 0 and receive each bit as its flag comes.
 #include "package/toc_settings.h"
 
+#include "foundation/setup_state.h"
 #include "package/toc_records.h"
 
-uint32_t GetSettingFields(Toc& t, ByteString& windowTitle, SettingField out[kSettingCount]) {
+SettingHomes SettingHomesOf(SetupState& s) {
+    return SettingHomes{&s.WindowTitle, &s.InstallDir, &s.ProgramGroup, &s.UninstallerName, &s.Options};
+}
+
+uint32_t GetSettingFields(Toc& t, const SettingHomes& h, SettingField out[kSettingCount]) {
     SystemCheckSettings& s = t.SystemCheck;
-    uint32_t& o = t.Options;
+    uint32_t& o = *h.Options;
     uint32_t& b = t.BackgroundOptions;
     const SettingField fields[kSettingCount] = {
         {1, "AppName", kSettingText, &t.AppName, nullptr, 0},
         {2, "VendorKeyName", kSettingText, &t.VendorKeyName, nullptr, 0},
-        {3, "InstallDir", kSettingText, &t.InstallDir, nullptr, 0},
+        {3, "InstallDir", kSettingText, h.InstallDir, nullptr, 0},
         {4, "Options.DestinationFromRegistry", kSettingFlag, nullptr, &o, kOptDestinationFromRegistry},
         {5, "DestinationRoot", kSettingWord, nullptr, &t.DestinationRoot, 0},
         {6, "DestinationSubkey", kSettingText, &t.DestinationSubkey, nullptr, 0},
         {7, "DestinationValue", kSettingText, &t.DestinationValue, nullptr, 0},
-        {8, "ProgramGroup", kSettingText, &t.ProgramGroup, nullptr, 0},
-        {9, "WindowTitle", kSettingText, &windowTitle, nullptr, 0},
+        {8, "ProgramGroup", kSettingText, h.ProgramGroup, nullptr, 0},
+        {9, "WindowTitle", kSettingText, h.WindowTitle, nullptr, 0},
         {10, "BackgroundTitle", kSettingText, &t.BackgroundTitle, nullptr, 0},
         {11, "BackgroundSubtitle", kSettingText, &t.BackgroundSubtitle, nullptr, 0},
         {12, "CornerText", kSettingText, &t.CornerText, nullptr, 0},
@@ -31,7 +36,7 @@ uint32_t GetSettingFields(Toc& t, ByteString& windowTitle, SettingField out[kSet
         {20, "PluginText", kSettingText, &t.PluginText, nullptr, 0},
         {21, "LanguagePageTitle", kSettingText, &t.LanguagePageTitle, nullptr, 0},
         {22, "LanguagePageText", kSettingText, &t.LanguagePageText, nullptr, 0},
-        {23, "UninstallerName", kSettingText, &t.UninstallerName, nullptr, 0},
+        {23, "UninstallerName", kSettingText, h.UninstallerName, nullptr, 0},
         {24, "UninstallRoot", kSettingText, &t.UninstallRoot, nullptr, 0},
         {25, "GradientTop", kSettingWord, nullptr, &t.GradientTop, 0},
         {26, "GradientMiddle", kSettingWord, nullptr, &t.GradientMiddle, 0},
@@ -118,9 +123,9 @@ uint32_t GetSettingFields(Toc& t, ByteString& windowTitle, SettingField out[kSet
     return kSettingCount;
 }
 
-void ReadSettings(TocCursor& c, Toc& toc, ByteString& windowTitle) {
+void ReadSettings(TocCursor& c, Toc& toc, const SettingHomes& homes) {
     SettingField fields[kSettingCount];
-    GetSettingFields(toc, windowTitle, fields);
+    GetSettingFields(toc, homes, fields);
     for (const SettingField& f : fields) {
         switch (f.kind) {
             case kSettingText: c.Text(*f.text); break;

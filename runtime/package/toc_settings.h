@@ -26,10 +26,22 @@ struct SettingField {
 
 static const uint32_t kSettingCount = 104;
 
-// Fills `out` with the settings of `toc` in stored order; setting 9 (the
-// window title) goes to `windowTitle`. Returns kSettingCount.
-uint32_t GetSettingFields(Toc& toc, ByteString& windowTitle, SettingField out[kSettingCount]);
+// The settings that live outside Toc (in g_Setup at run time; the builder
+// points them at its own fields).
+struct SettingHomes {
+    ByteString* WindowTitle;      // 9
+    ByteString* InstallDir;       // 3
+    ByteString* ProgramGroup;     // 8
+    ByteString* UninstallerName;  // 23
+    uint32_t* Options;            // 4, 68-84, 86-94, 101
+};
+struct SetupState;
+SettingHomes SettingHomesOf(SetupState& s);
+
+// Fills `out` with the settings of `toc` and `homes` in stored order.
+// Returns kSettingCount.
+uint32_t GetSettingFields(Toc& toc, const SettingHomes& homes, SettingField out[kSettingCount]);
 
 // Reads every setting in stored order (flags only ever set bits).
 struct TocCursor;
-void ReadSettings(TocCursor& c, Toc& toc, ByteString& windowTitle);
+void ReadSettings(TocCursor& c, Toc& toc, const SettingHomes& homes);
