@@ -115,16 +115,6 @@ struct SetupState {
     UninstallLog Uninstall;
     ByteString SavedUninstaller;  // earlier uninstaller moved aside: its path + ".bak"
 
-    // --- package settings read by the uninstall log ---
-    // Interim: the table-of-contents reader owns these settings and fills
-    // them; they stand here until its group lands and replaces this one.
-    ByteString AppName;          // product name
-    ByteString UninstallRoot;    // uninstall folder template (expanded in place)
-    uint32_t PackageKind = 0;    // package flag word
-    uint32_t ProductRoot = 0;    // root key handle of the product key
-    ByteString ProductSubkey;    // the product key
-    RegistryKey RegistryTrees[4];  // HKCR, HKCU, HKLM, HKU
-
     // Message n of the loaded language set, or `fallback` when the package
     // leaves it empty (or none is loaded yet).
     const char* Message(int n, const char* fallback);

@@ -11,7 +11,7 @@ using namespace ulog;
 
 ByteString ExpandedUninstallRoot() {
     if (g_Setup.Uninstall.omitUninstallRoot) return ByteString();
-    ByteString& t = g_Setup.UninstallRoot;
+    ByteString& t = g_Setup.Toc.UninstallRoot;
     ExpandInstallerPlaceholders(t);
     ExpandVariables(t);
     ExpandFolderPlaceholders(t);
@@ -55,7 +55,7 @@ void AppendRegistryPart(ByteString& out, bool force) {
 void ComposeLogText(ByteString& out) {
     UninstallLog& u = g_Setup.Uninstall;
     out.Clear();
-    out.Append(g_Setup.AppName);
+    out.Append(g_Setup.Toc.AppName);
     out.AppendByte(0);
     out.Append(kVersion);
     out.AppendByte(0);

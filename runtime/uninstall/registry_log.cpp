@@ -8,7 +8,7 @@
 
 using namespace ulog;
 
-RegistryKey& RegistryTree(int i) { return g_Setup.RegistryTrees[i]; }
+RegistryKey& RegistryTree(int i) { return g_Setup.Toc.RegistryTrees[i]; }
 
 // ---------------------------------------------------------------- codes
 
@@ -120,7 +120,9 @@ static void InsertPluginEntry(const char* entry, bool isValue) {
     if (isValue) {
         RegistryValue* v = new RegistryValue;
         v->name = valueName;
-        v->result = kResultChanged;
+        // Recorded as well as written: a value with result 0x1 alone would
+        // never be written into the log, and the entry would be lost.
+        v->result = kResultChanged | kResultRecorded;
         v->removalCode = 0;
         key->values.Insert(v, -1);
     }

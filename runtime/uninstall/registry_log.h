@@ -1,5 +1,5 @@
 // The registry part of the uninstall log: the four registry trees of the
-// table of contents (g_Setup.RegistryTrees) with their result marks and
+// table of contents (g_Setup.Toc.RegistryTrees) with their result marks and
 // removal codes, written as node records (format/uninstall_log.h), read back
 // from a stored log and extended by the plug-in's registry entries.
 #pragma once
@@ -31,7 +31,8 @@ uint32_t ValueFlags(uint32_t result, uint32_t removalCode);
 RegistryKey* InsertRegistryPath(RegistryKey* node, const char* path, uint32_t request, bool* created);
 
 // Moves registryKeyList and then registryValueList into the trees (request
-// code 2; a value is appended with result 0x1 and removal code 0) and empties
+// code 2; a value is appended with result 0x3 and removal code 0, so that
+// it is written with flags 0x1) and empties
 // both lists. An entry without a "\" after its root number is skipped.
 void InsertPluginRegistryEntries();
 
