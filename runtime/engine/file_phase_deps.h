@@ -3,33 +3,27 @@
 // file-system utilities and the uninstall log.
 #pragma once
 
-#include <cstdint>
-
-#include "foundation/byte_string.h"
-#include "package/records.h"
-#include "text/value_format.h"  // MakeTempFileName, UnpermuteBytes
-#include "text/variables.h"
-
-// ---- file-system utilities (pending: fsutil)
-bool CreateDirectoryPath(const char* path, bool quiet);
-int32_t GetFileVersion(const char* path, uint32_t* ms, uint32_t* ls);
-int32_t GetFileTranslation(const char* path, uint32_t* translation, ByteString& description);
-
+#include "engine/conditions.h"   // EvaluateConditions
+#include "fsutil/file_utils.h"   // CreateDirectoryPath, GetFileVersion, GetFileTranslation
+#include "text/value_format.h"   // MakeTempFileName
+#include "text/variables.h"      // the three passes, GetVariableText
+#include "uninstall/log_services.h"  // kSharedDllsKey
+#include "uninstall/uninstall_log.h" // AddLogEntry, AddBackupLine, FormatBackupLine
 
 // ---- file stream (pending: engine/file_stream)
 struct FileEntry {
-    uint32_t componentIndex;
-    uint32_t installTypes;
-    uint32_t fileFlags;
-    uint32_t attributeFlags;
-    uint64_t lastWriteTime;
-    uint64_t creationTime;
-    uint32_t versionMS;
-    uint32_t versionLS;
-    uint32_t translation;
-    uint32_t nameLength;
-    uint32_t VolumeCount;
-    uint32_t dataSize;
-    uint32_t registerOrder;
-    uint32_t conditionFlags;
+    uint32_t componentIndex = 0;
+    uint32_t installTypes = 0;
+    uint32_t fileFlags = 0;
+    uint32_t attributeFlags = 0;
+    uint64_t lastWriteTime = 0;
+    uint64_t creationTime = 0;
+    uint32_t versionMS = 0;
+    uint32_t versionLS = 0;
+    uint32_t translation = 0;
+    uint32_t nameLength = 0;
+    uint32_t VolumeCount = 0;
+    uint32_t dataSize = 0;
+    uint32_t registerOrder = 0;
+    uint32_t conditionFlags = 0;
 };

@@ -10,8 +10,6 @@
 #include "engine/replace_decision.h"
 #include "foundation/errors.h"
 #include "foundation/setup_state.h"
-#include "uninstall/log_services.h"  // kSharedDllsKey
-#include "uninstall/uninstall_log.h"
 
 namespace {
 
@@ -78,7 +76,7 @@ bool ShouldReplace(const FileEntry& entry, const char* target) {
             in.existingVersionLS = ls;
         }
         uint32_t tr = 0;
-        if (GetFileTranslation(target, &tr, description) == 1) {
+        if (GetFileTranslation(target, &tr, &description) == 1) {
             in.existingHasTranslation = true;
             in.existingTranslation = tr;
         } else {
@@ -103,7 +101,7 @@ bool ShouldReplace(const FileEntry& entry, const char* target) {
             break;
         }
     }
-    ReplaceOutcome o = ResolveReplace(in, plan, answer, (g_Setup.Toc.Options & kOptBackupReplacedFiles) != 0);
+    ReplaceOutcome o = ResolveReplace(in, plan, answer, (g_Setup.Options & kOptBackupReplacedFiles) != 0);
     if (!o.replace) return false;
     if (o.backup) BackupReplacedFile(target, entry.versionMS, entry.versionLS, entry.lastWriteTime);
     ClearReadOnly(target);
@@ -132,7 +130,7 @@ int32_t HandleLockedTarget(ByteString& target, int32_t& outcome, ByteString& asi
                 return 1;
             }
         }
-        if (g_Setup.Toc.Options & kOptReplaceInUseAtRestart) {
+        if (g_Setup.Options & kOptReplaceInUseAtRestart) {
             char temp[MAX_PATH] = {};
             MakeTempFileName(temp, ".tmp");
             g_Setup.PendingReplacements.Append(target);

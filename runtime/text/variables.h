@@ -12,7 +12,6 @@
 
 #include "foundation/byte_string.h"
 #include "package/records.h"
-#include "package/toc.h"  // kOptAllUsersStartMenu
 
 static const int32_t kAllVariables = 2147483647;
 
@@ -21,6 +20,7 @@ enum : uint32_t {
     kOptRestartComputer = 0x2u,
     kOptOpenReadme = 0x4u,
     kOptLaunchProgram = 0x8u,
+    kOptAllUsersStartMenu = 0x800000u,  // bit 23
 };
 
 // ParseDecimal: leading white space, an optional sign, decimal digits up to
