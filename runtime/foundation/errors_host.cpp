@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "foundation/errors.h"
+#include "foundation/file_io.h"
 #include "foundation/setup_state.h"
 
 int32_t ShowMessage(WindowHandle, const char* text, const char* title, uint32_t style) {
@@ -17,4 +18,9 @@ void FatalError(const char* text) {
     ExitSetup(1);
 }
 
-void ExitSetup(int) { std::exit((int)ExitCodeFor(false)); }
+void ExitSetup(int) {
+    if (g_Setup.CodecOutput) {
+        FileClose(g_Setup.CodecOutput);
+        g_Setup.CodecOutput = nullptr;
+    }
+    std::exit((int)ExitCodeFor(false)); }
