@@ -54,7 +54,7 @@ void AddToMediaLists(const ByteString& path, uint32_t packageKind, uint32_t file
     ByteString ext = ByteString::FromBytes(path.Data + path.Length - 3, 3);
     ext.ToUpper();
     if (slides && ext.Equals("JPG", true)) {
-        if (!(fileFlags & kFileNotInSlideshow)) {
+        if (!(fileFlags & layout::kFileNotInSlideshow)) {
             slideshow.Append(path);
             slideshow.Append("\r\n");
         }

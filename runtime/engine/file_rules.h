@@ -7,30 +7,8 @@
 
 #include "foundation/byte_string.h"
 #include "foundation/ptr_array.h"
-#include "package/toc.h"  // option and package kind bits
-
-// FileEntry.fileFlags bits.
-enum : uint32_t {
-    kFileStored = 0x0001u,
-    kFileExternal = 0x0002u,
-    kFileKeepSourceAttributes = 0x0004u,
-    kFileSetCreationTime = 0x0008u,
-    kFileSetLastWriteTime = 0x0010u,
-    kFileSelfRegister = 0x0020u,
-    kFileNeverUninstall = 0x0040u,
-    kFileAlwaysUninstall = 0x0080u,
-    kFileNotInSlideshow = 0x0100u,
-};
-inline uint32_t OverwriteModeOf(uint32_t fileFlags) { return (fileFlags >> 12) & 0xF; }
-
-// FileEntry.attributeFlags bits.
-enum : uint32_t {
-    kAttrVersioned = 0x01u,
-    kAttrSharedFile = 0x02u,
-    kAttrHidden = 0x04u,
-    kAttrArchive = 0x08u,
-    kAttrReadOnly = 0x10u,
-};
+#include "format/file_stream_layout.h"  // fileFlags and attributeFlags bits
+#include "package/toc.h"                // option and package kind bits
 
 // The selection test. `selected` holds one byte per component of the
 // component selection (non-zero: selected). Custom (4) asks the component;

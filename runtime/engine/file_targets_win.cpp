@@ -60,8 +60,8 @@ int32_t Ask(const ByteString& text) {
 
 bool ShouldReplace(const FileEntry& entry, const char* target) {
     ReplaceInputs in;
-    in.versioned = (entry.attributeFlags & kAttrVersioned) != 0;
-    in.mode = OverwriteModeOf(entry.fileFlags);
+    in.versioned = (entry.attributeFlags & layout::kAttrVersioned) != 0;
+    in.mode = entry.OverwriteMode();
     in.defaultMode = g_Setup.Toc.DefaultOverwriteMode;
     in.existingTime = ExistingWriteTime(target);
     in.entryTime = entry.lastWriteTime;
@@ -186,17 +186,17 @@ void ApplyFileAttributes(const char* target, const FileEntry& entry) {
     if (h != INVALID_HANDLE_VALUE) {
         FILETIME created = ToFileTime(entry.creationTime);
         FILETIME written = ToFileTime(entry.lastWriteTime);
-        SetFileTime(h, (entry.fileFlags & kFileSetCreationTime) ? &created : nullptr, nullptr,
-                    (entry.fileFlags & kFileSetLastWriteTime) ? &written : nullptr);
+        SetFileTime(h, (entry.fileFlags & layout::kFileSetCreationTime) ? &created : nullptr, nullptr,
+                    (entry.fileFlags & layout::kFileSetLastWriteTime) ? &written : nullptr);
         CloseHandle(h);
     }
-    if ((entry.fileFlags & kFileExternal) && (entry.fileFlags & kFileKeepSourceAttributes)) return;
+    if ((entry.fileFlags & layout::kFileExternal) && (entry.fileFlags & layout::kFileKeepSourceAttributes)) return;
     DWORD a = GetFileAttributesA(target);
     if (a == INVALID_FILE_ATTRIBUTES) return;
     a &= ~(DWORD)(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE);
-    if (entry.attributeFlags & kAttrHidden) a |= FILE_ATTRIBUTE_HIDDEN;
-    if (entry.attributeFlags & kAttrArchive) a |= FILE_ATTRIBUTE_ARCHIVE;
-    if (entry.attributeFlags & kAttrReadOnly) a |= FILE_ATTRIBUTE_READONLY;
+    if (entry.attributeFlags & layout::kAttrHidden) a |= FILE_ATTRIBUTE_HIDDEN;
+    if (entry.attributeFlags & layout::kAttrArchive) a |= FILE_ATTRIBUTE_ARCHIVE;
+    if (entry.attributeFlags & layout::kAttrReadOnly) a |= FILE_ATTRIBUTE_READONLY;
     // "Normal" only stands alone: drop it beside other bits, use it for none.
     if (a & ~(DWORD)FILE_ATTRIBUTE_NORMAL) a &= ~(DWORD)FILE_ATTRIBUTE_NORMAL;
     if (!a) a = FILE_ATTRIBUTE_NORMAL;

@@ -9,10 +9,6 @@
 // nothing itself: the caller ends the setup through the exit path.
 bool RunInstallation(void* progressWindow);
 
-// Progress of the file phase: adds `count` to InstalledBytes (when the
-// product's byte total is known) and moves the bars.
-void ReportFileProgress(uint32_t count);
-
 // Redraws the bars for the running phase (nothing in silent mode) and
 // processes pending window messages.
 void UpdateProgress(uint32_t phasePercent, uint32_t amount);

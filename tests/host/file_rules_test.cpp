@@ -83,7 +83,7 @@ TEST(FileRules, SelfRegistrationOrder) {
 TEST(FileRules, MediaLists) {
     ByteString slides, music;
     AddToMediaLists("C:\\s\\one.jpg", kKindSlideshow | kKindMusic, 0, slides, music);
-    AddToMediaLists("C:\\s\\two.JpG", kKindSlideshow, kFileNotInSlideshow, slides, music);
+    AddToMediaLists("C:\\s\\two.JpG", kKindSlideshow, layout::kFileNotInSlideshow, slides, music);
     AddToMediaLists("C:\\s\\song.mp3", kKindSlideshow | kKindMusic, 0, slides, music);
     AddToMediaLists("C:\\s\\other.mp3", kKindSlideshow, 0, slides, music);  // no music flag
     AddToMediaLists("C:\\s\\pic.jpg", kKindMusic, 0, slides, music);        // no slideshow flag

@@ -7,6 +7,7 @@
 
 #include "engine/file_rules.h"
 #include "engine/file_phase_deps.h"
+#include "engine/file_stream.h"
 #include "engine/install_files.h"
 #include "foundation/setup_state.h"
 #include "text/variables.h"
@@ -153,16 +154,16 @@ TEST(FileTargets, AttributesAndTimes) {
         bool setCreated, setWritten;
     } cases[] = {
         {0, 0, FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_NORMAL, false, false},
-        {0, kAttrHidden | kAttrArchive | kAttrReadOnly, FILE_ATTRIBUTE_NORMAL,
+        {0, layout::kAttrHidden | layout::kAttrArchive | layout::kAttrReadOnly, FILE_ATTRIBUTE_NORMAL,
          FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY, false, false},
-        {kFileSetCreationTime, kAttrArchive, FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_ARCHIVE, true, false},
-        {kFileSetLastWriteTime | kFileSetCreationTime, kAttrReadOnly, FILE_ATTRIBUTE_ARCHIVE, FILE_ATTRIBUTE_READONLY,
+        {layout::kFileSetCreationTime, layout::kAttrArchive, FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_ARCHIVE, true, false},
+        {layout::kFileSetLastWriteTime | layout::kFileSetCreationTime, layout::kAttrReadOnly, FILE_ATTRIBUTE_ARCHIVE, FILE_ATTRIBUTE_READONLY,
          true, true},
         // External with KeepSourceAttributes: the attributes stay as they are.
-        {kFileExternal | kFileKeepSourceAttributes | kFileSetLastWriteTime, kAttrReadOnly, FILE_ATTRIBUTE_HIDDEN,
+        {layout::kFileExternal | layout::kFileKeepSourceAttributes | layout::kFileSetLastWriteTime, layout::kAttrReadOnly, FILE_ATTRIBUTE_HIDDEN,
          FILE_ATTRIBUTE_HIDDEN, false, true},
         // External without it: the entry's attributes.
-        {kFileExternal, kAttrHidden, FILE_ATTRIBUTE_ARCHIVE, FILE_ATTRIBUTE_HIDDEN, false, false},
+        {layout::kFileExternal, layout::kAttrHidden, FILE_ATTRIBUTE_ARCHIVE, FILE_ATTRIBUTE_HIDDEN, false, false},
     };
     FileSystemAbilities can(s.Path("probe"));
     DWORD mask = can.clearsArchive ? ~0u : ~(DWORD)FILE_ATTRIBUTE_ARCHIVE;
