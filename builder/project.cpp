@@ -8,6 +8,7 @@ namespace {
 const std::vector<KeySpec> kTopLevel = {
     {"product", ValueKind::Table},
     {"package", ValueKind::Table},
+    {"files", ValueKind::ArrayOfTables},
 };
 
 const std::vector<KeySpec> kProductKeys = {
@@ -66,5 +67,5 @@ bool LoadProject(const std::string& path, Project& out, std::string& error) {
             }
         }
     }
-    return true;
+    return LoadFileSpecs(path, root, out.files, error);
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "files.h"
+
 struct ProductSettings {
     std::string name;
     std::string version;
@@ -25,6 +27,8 @@ struct Project {
     std::string dir;   // its folder: relative sources are taken from here
     ProductSettings product;
     PackageSettings package;
+    std::vector<FileSpec> files;  // [[files]] (files_project.cpp)
+    FileDataOptions fileData;     // command line: level, compressor, volume size
 };
 
 // Reads `path` into `out`. On failure returns false with `error` set to
