@@ -69,7 +69,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         ShowMessage(nullptr, kMsgTocNotRead, nullptr, kMbIconHand);
         return (int)ExitCodeFor(false);
     }
-    // The source and temporary folders, the package's texts, the early checks
+    // The source and temporary folders join here.
+    PreparePackageTexts();
+    // The early checks
     // (autorun, single instance, registry access, previous installation,
     // confirmation) and the initialisation join here as they land.
 

@@ -2,9 +2,9 @@
 //
 //   fileinfo PATH...
 //
-// One line per path: the path, its attributes in hexadecimal, then its
-// creation and last-write FILETIMEs as 16 hexadecimal digits each, or the
-// path followed by "missing".
+// One line per path: its attributes in hexadecimal, its creation and
+// last-write FILETIMEs as 16 hexadecimal digits each, then the path; or
+// "missing" and the path.
 #include <windows.h>
 
 #include <cstdio>
@@ -13,12 +13,12 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; i++) {
         WIN32_FILE_ATTRIBUTE_DATA d;
         if (!GetFileAttributesExA(argv[i], GetFileExInfoStandard, &d)) {
-            std::printf("%s missing\n", argv[i]);
+            std::printf("missing %s\n", argv[i]);
             continue;
         }
-        std::printf("%s %lx %08lx%08lx %08lx%08lx\n", argv[i], (unsigned long)d.dwFileAttributes,
+        std::printf("%lx %08lx%08lx %08lx%08lx %s\n", (unsigned long)d.dwFileAttributes,
                     (unsigned long)d.ftCreationTime.dwHighDateTime, (unsigned long)d.ftCreationTime.dwLowDateTime,
-                    (unsigned long)d.ftLastWriteTime.dwHighDateTime, (unsigned long)d.ftLastWriteTime.dwLowDateTime);
+                    (unsigned long)d.ftLastWriteTime.dwHighDateTime, (unsigned long)d.ftLastWriteTime.dwLowDateTime, argv[i]);
     }
     return 0;
 }
