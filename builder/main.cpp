@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
     bool loaded = LoadProject(projectPath, project, error);
     project.fileData = fileData;
     if (!loaded || !BuildSetup(project, runtimePath, outPath, error)) {
-        std::fprintf(stderr, "zelvan-build: %s\n", error.c_str());
+        std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
     return 0;
