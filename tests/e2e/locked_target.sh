@@ -51,7 +51,8 @@ same() { cmp -s "$1" "$2"; }
 # ---------------------------------------------------------------- Windows XP
 wine_fresh_prefix "$TEST_NAME-xp"
 wine_pose winxp
-project plain
+qzt_files() { find "$WINEPREFIX/drive_c" -name 'qzt*.tmp' 2>/dev/null | sort; }
+project plain 'replace_in_use_at_restart = false'
 place_and_hold
 wine_run 120 "$SCRATCH/plain.exe"
 release
@@ -65,6 +66,7 @@ grep -q 'earlier leftover' "$dest/taken.dll.delete_on_reboot0" || fail "XP: the 
 echo "ok: XP: with .delete_on_reboot0 taken, the next name .delete_on_reboot1 is used"
 same "$dest/exclusive.dll" "$SCRATCH/v1.0.0.0.dll" || fail "XP: the exclusively held file was not kept"
 [ -e "$dest/exclusive.dll.delete_on_reboot0" ] && fail "XP: the exclusively held file was moved"
+expect_eq "$(qzt_files | wc -l)" 0 "XP without the option: no temporary file"
 echo "ok: XP: a file held without any sharing is kept (the silent answer is Cancel)"
 pending=$(wine_reg_get "$SESSION" PendingFileRenameOperations)
 echo "PendingFileRenameOperations: $pending"
@@ -77,9 +79,6 @@ wineserver -k >/dev/null 2>&1 || true
 # ---------------------------------------------------------------- Windows 98
 wine_fresh_prefix "$TEST_NAME-98"
 wine_pose win98
-qzt_files() { find "$WINEPREFIX/drive_c" -name 'qzt*.tmp' -newer "$SCRATCH/plain.exe" 2>/dev/null | sort; }
-
-project plain
 place_and_hold
 wine_run 120 "$SCRATCH/plain.exe"
 release
@@ -100,6 +99,7 @@ expect_eq "${#temps[@]}" 3 "98 with the option: three qzt temporary files"
 for t in "${temps[@]}"; do
   case "$(basename "$t")" in qzt-[0-9]*.tmp|qzt[0-9]*.tmp) ;; *) fail "98: temporary name $(basename "$t")" ;; esac
   same "$t" "$SCRATCH/v2.0.0.0.dll" || fail "98: $(basename "$t") does not hold the new file"
+  case "$t" in */Temp/qzt*) ;; *) fail "98: $t is not in the temp folder" ;; esac
 done
 echo "ok: 98: each new file went to a qzt temporary file in the temp folder ($(basename "${temps[0]}") ...)"
 exit 0
