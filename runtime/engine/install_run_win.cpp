@@ -39,14 +39,11 @@ static void AddFileProgress(uint32_t count) {
     UpdateProgress((uint32_t)(s.InstalledBytes * 100 / s.ProgressTotalFiles), (uint32_t)s.InstalledBytes);
 }
 
-// Every folder the run creates is recorded for the uninstaller.
-static void RecordFolder(const char* fullPath) { AddLogEntry(g_Setup.Uninstall.directoryList, fullPath); }
-
 bool RunInstallation(void* progressWindow) {
     SetupState& s = g_Setup;
     s.ProgressWindow = progressWindow;
     SetFileProgressSink(AddFileProgress);
-    SetFolderRecorder(RecordFolder);
+    TakeOverCreatedFolders();  // every folder created from here on goes into directoryList
     SetSourcePathExpander(ExpandStandard);
 
     // Silent mode: the page hooks the wizard would have called, the

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/setup_state.h"
+#include "fsutil/file_utils.h"
 #include "uninstall/log_services.h"
 #include "uninstall/string_list.h"
 
@@ -64,6 +65,27 @@ TEST(StringList, ManyEntriesStayIntact) {
     EXPECT_EQ(l.Data[l.Size() - 2], 0);
 }
 
+TEST(StringList, WalksBothWays) {
+    StringList l;
+    EXPECT_EQ(l.First(), nullptr);
+    EXPECT_EQ(l.Last(), nullptr);
+    for (const char* t : {"one", "t", "three"}) AddLogEntry(l, t);
+    std::vector<std::string> forward, backward;
+    for (const char* e = l.First(); e; e = l.Next(e)) forward.push_back(e);
+    for (const char* e = l.Last(); e; e = l.Previous(e)) backward.push_back(e);
+    EXPECT_EQ(forward, (std::vector<std::string>{"one", "t", "three"}));
+    EXPECT_EQ(backward, (std::vector<std::string>{"three", "t", "one"}));
+    ByteString out("x");
+    AddLogEntry(l, "s.ocx|ctrl");
+    AppendEntriesNewestFirst(out, l, true);
+    EXPECT_STREQ(out.CStr(), "xs.ocx\r\nthree\r\nt\r\none\r\n");
+    StringList single;
+    AddLogEntry(single, "a");
+    EXPECT_STREQ(single.Last(), "a");
+    EXPECT_EQ(single.Previous(single.Last()), nullptr);
+    EXPECT_EQ(single.Next(single.First()), nullptr);
+}
+
 class Recording : public ::testing::Test {
   protected:
     void SetUp() override { Reset(); }
@@ -119,4 +141,27 @@ TEST_F(Recording, RegistryValueEntriesHaveTwoBackslashes) {
     EXPECT_EQ(Entries(g_Setup.Uninstall.registryValueList),
               (std::vector<std::string>{"-2147483646\\Software\\A\\\\v", "-2147483647\\Software\\B\\\\w",
                                         "-2147483646\\Software\\A\\\\"}));
+}
+
+TEST_F(Recording, HasNewLogEntries) {
+    EXPECT_FALSE(HasNewLogEntries());
+    AddBackupLine("b");
+    EXPECT_TRUE(HasNewLogEntries());
+    g_Setup.Uninstall.backupLines.Clear();
+    AddUninstallRegistryKey(0x80000001u, "K");
+    EXPECT_TRUE(HasNewLogEntries());
+}
+
+TEST_F(Recording, CreatedFoldersGoIntoTheDirectoryList) {
+    g_Setup.Uninstall.directoryList.Clear();
+    SetFolderRecorder(nullptr);  // as at start-up: folders wait in CreatedFolders()
+    RecordCreatedFolder("C:\\A");
+    RecordCreatedFolder("C:\\A\\B");
+    EXPECT_TRUE(g_Setup.Uninstall.directoryList.IsEmpty());
+    EXPECT_TRUE(HasNewLogEntries());  // takes them over
+    EXPECT_EQ(CreatedFolders().Count, 0);
+    RecordCreatedFolder("C:\\A\\B\\C");  // from now on straight into the list
+    EXPECT_EQ(Entries(g_Setup.Uninstall.directoryList),
+              (std::vector<std::string>{"C:\\A", "C:\\A\\B", "C:\\A\\B\\C"}));
+    g_Setup.Uninstall.directoryList.Clear();
 }
