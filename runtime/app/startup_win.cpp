@@ -71,9 +71,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     }
     // The source and temporary folders join here.
     PreparePackageTexts();
-    // The early checks
-    // (autorun, single instance, registry access, previous installation,
-    // confirmation) and the initialisation join here as they land.
+    // The early checks (autorun, single instance, registry access, previous
+    // installation, confirmation) and the initialisation join here.
 
     if (g_Setup.Silent) {
         if (!RunInstallation(nullptr)) return (int)ExitCodeFor(false);
