@@ -47,7 +47,9 @@ class Merge : public ::testing::Test {
     std::string exe;
     void SetUp() override {
         ResetUninstallLog();
-        path = testing::TempDir() + "ulog_merge_uninst.exe";
+        // One file per test: ctest runs the tests of this suite in parallel.
+        path = testing::TempDir() + "ulog_merge_" +
+               testing::UnitTest::GetInstance()->current_test_info()->name() + ".exe";
         g_Setup.UninstallerName = path.c_str();
         exe = std::string("MZ") + std::string(300, '\x90') + std::string("end of program", 14);
     }
