@@ -7,7 +7,7 @@
 #include "app/startup.h"
 #include "foundation/errors.h"
 #include "foundation/setup_state.h"
-#include "package/locator.h"
+#include "package/toc.h"
 
 const char* const kMsgTocNotRead = "Couldn't read TOC. Aborting.";
 
@@ -46,11 +46,6 @@ int32_t ParseCommandLine(void* instance) {
         s.IsNT = 0;
         s.IsEarlyWindows95 = (v.dwBuildNumber & 0xFFFF) <= 1000 ? 1 : 0;
     }
-    return 1;
-}
-
-int32_t ReadToc() {
-    if (LocatePackage() != kLocateOk) return -1;
     return 1;
 }
 
