@@ -60,7 +60,7 @@ void WriteRegistryTree(void* key, RegistryKey* node, uint32_t* errors, uint32_t*
             continue;  // unmarked; what it holds is not written
         }
         CountItem(done);
-        sub->result = (disposition == REG_CREATED_NEW_KEY) ? kResultDone : 0;
+        sub->result = (disposition == REG_CREATED_NEW_KEY) ? (uint32_t)kResultDone : 0u;
         sub->result |= kResultProcessed;
         WriteRegistryTree(child, sub, errors, done);
         RegCloseKey(child);
