@@ -2,10 +2,9 @@
 // still being written, declared in one place until their headers land.
 #pragma once
 
+#include "engine/conditions.h"  // EvaluateConditions
 #include "package/records.h"
 
-// Item conditions: true for a null set.
-bool EvaluateConditions(const ConditionSet* set);
 // File-system utilities: true when the whole path exists afterwards; each
 // folder created is recorded in directoryList. Quiet: no message.
 bool CreateDirectoryPath(const char* path, bool quiet);

@@ -72,8 +72,9 @@ uint32_t WriteRegistryPhase() {
     // One done counter across the four trees: the progress total counts the
     // items of all four.
     uint32_t errors = 0, done = 0;
-    for (RegistryKey& tree : g_Setup.Toc.RegistryTrees) {
-        WriteRegistryTree((void*)(uintptr_t)tree.root, &tree, &errors, &done);
+    for (uint32_t i = 0; i < 4; i++) {
+        HKEY root = (HKEY)(uintptr_t)(0x80000000u + i);  // HKCR, HKCU, HKLM, HKU
+        WriteRegistryTree(root, &g_Setup.Toc.RegistryTrees[i], &errors, &done);
     }
     if (errors > 0)
         ShowError(g_Setup.Progress.Window,
