@@ -69,7 +69,9 @@ int main(int argc, char** argv) {
     Project project;
     std::string error;
     if (!LoadProject(projectPath, project, error) || !BuildSetup(project, runtimePath, outPath, error)) {
-        std::fprintf(stderr, "zelvan-build: %s\n", error.c_str());
+        // "FILE:LINE:COL: problem" (or "FILE: problem") at the start of the
+        // line, where editors and CI logs look for it.
+        std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
     return 0;
