@@ -253,6 +253,10 @@ TEST_F(RegistryPhase, KeyThatCannotBeCreatedIsAnErrorAndItsContentsAreNotWritten
 TEST_F(RegistryPhase, PhaseShowsMessage133AndFailsOnAKeyThatCannotBeCreated) {
     HKEY vol;
     std::string volatileKey = kBase + "\\Volatile"s;
+    HKEY base;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kBase, 0, nullptr, 0, KEY_WRITE, nullptr, &base, nullptr),
+              ERROR_SUCCESS);
+    RegCloseKey(base);
     ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, volatileKey.c_str(), 0, nullptr, REG_OPTION_VOLATILE,
                               KEY_ALL_ACCESS, nullptr, &vol, nullptr),
               ERROR_SUCCESS);
