@@ -11,7 +11,6 @@
 
 #include "foundation/byte_string.h"
 #include "foundation/ptr_array.h"
-#include "engine/progress.h"
 #include "package/toc.h"
 #include "uninstall/uninstall_log.h"
 
@@ -91,9 +90,6 @@ struct SetupState {
     // --- language ---
     ByteString MessageTable[kMessageCount];
     uint32_t LanguageId = 0;
-
-    // --- install run progress (engine/progress.h) ---
-    InstallProgress Progress;
 
     // --- uninstall log (uninstall/) ---
     UninstallLog Uninstall;
