@@ -61,7 +61,6 @@ const std::vector<NamedValue> kReportRows = {
 };
 const std::vector<NamedValue> kAllowedSystems = {{"95", 0x1}, {"98", 0x2}, {"nt", 0x4}, {"me", 0x8}};
 
-const int64_t kMaxU32 = 0xFFFFFFFFll;
 const int64_t kMaxI32 = 0x7FFFFFFFll;
 
 // A list of names from `names` OR-ed together.

@@ -131,3 +131,12 @@ TEST(ProjectToc, ConditionsBecomeFlagsAndCodes) {
     EXPECT_EQ(p.toc.iniEntries[1].condition->flags, 0x1u) << "no os list: any system";
     EXPECT_EQ(p.toc.iniEntries[0].line, "k=");
 }
+
+TEST(ProjectToc, TheDocumentedExampleBuilds) {
+    Project p;
+    std::string error;
+    ASSERT_TRUE(LoadProject(std::string(ZELVAN_SOURCE_DIR) + "/examples/hello/project.toml", p, error)) << error;
+    EXPECT_EQ(p.toc.shortcuts.size(), 1u);
+    EXPECT_EQ(p.toc.trees[2].subkeys.size(), 1u);
+    EXPECT_EQ(p.toc.prerequisites.size(), 1u);
+}
