@@ -54,3 +54,9 @@ int32_t LOG_SERVICE AddUninstallRegistryValue(uint32_t root, const char* subkey,
     FormatRegistryValueEntry(entry, root, subkey, valueName);
     return AddLogEntry(g_Setup.Uninstall.registryValueList, entry.CStr());
 }
+
+bool HasNewLogEntries() {
+    const UninstallLog& u = g_Setup.Uninstall;
+    return !u.fileList.IsEmpty() || !u.directoryList.IsEmpty() || !u.registryKeyList.IsEmpty() ||
+           !u.registryValueList.IsEmpty() || !u.sharedList.IsEmpty() || u.backupLines.Length != 0;
+}

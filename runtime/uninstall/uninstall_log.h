@@ -54,6 +54,9 @@ bool FinishUninstallLog(void* ownerWindow);
 // file (missing, unreadable, damaged block, sections out of order) leaves it
 // exactly as it was.
 bool MergeUninstallLog();
+// True when anything was recorded since the lists were last written (the
+// callers of MergeUninstallLog after the last hooks ask this first).
+bool HasNewLogEntries();
 // The abort path: undoes what the installation did so far (see docs).
 void RollBack();
 
