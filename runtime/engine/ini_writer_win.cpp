@@ -2,8 +2,8 @@
 #include <windows.h>
 
 #include "engine/entry_texts.h"
-#include "engine/phase_deps.h"
-#include "engine/progress.h"
+#include "engine/conditions.h"
+#include "engine/install_run.h"
 #include "engine/registry_phase.h"
 #include "foundation/setup_state.h"
 #include "text/variables.h"

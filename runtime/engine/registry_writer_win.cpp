@@ -1,8 +1,8 @@
 // Phase 4: the registry trees of the table of contents.
 #include <windows.h>
 
-#include "engine/phase_deps.h"
-#include "engine/progress.h"
+#include "engine/conditions.h"
+#include "engine/install_run.h"
 #include "engine/registry_data.h"
 #include "engine/registry_phase.h"
 #include "foundation/errors.h"
@@ -77,7 +77,7 @@ uint32_t WriteRegistryPhase() {
         WriteRegistryTree(root, &g_Setup.Toc.RegistryTrees[i], &errors, &done);
     }
     if (errors > 0)
-        ShowError(g_Setup.Progress.Window,
+        ShowError(g_Setup.ProgressWindow,
                   g_Setup.Message(kMsgRegistryError,
                                   "The registry entries of the installation could not be written."),
                   nullptr);

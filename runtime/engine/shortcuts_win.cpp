@@ -2,8 +2,9 @@
 #include <windows.h>
 
 #include "engine/entry_texts.h"
-#include "engine/phase_deps.h"
-#include "engine/progress.h"
+#include "engine/conditions.h"
+#include "fsutil/file_utils.h"
+#include "engine/install_run.h"
 #include "engine/shortcuts.h"
 #include "foundation/errors.h"
 #include "foundation/setup_state.h"
@@ -56,7 +57,7 @@ bool CreateShortcuts() { return CreateShortcutList(g_Setup.Toc.Shortcuts); }
 
 bool RunShortcutPhase() {
     if (!CreateShortcuts())
-        ShowError(g_Setup.Progress.Window,
+        ShowError(g_Setup.ProgressWindow,
                   g_Setup.Message(kMsgShortcutError, "Some shortcuts could not be created."), nullptr);
     return true;
 }

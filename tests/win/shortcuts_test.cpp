@@ -8,13 +8,12 @@
 #include <string>
 
 #include "engine/shortcuts.h"
+#include "fsutil/file_utils.h"
 #include "foundation/setup_state.h"
 #include "link_reader.h"
 #include "text/variables.h"
 #include "uninstall/string_list.h"
 
-extern int g_InterimPlaceholderCreated;
-extern int g_InterimPlaceholderRemoved;
 
 namespace {
 
@@ -25,6 +24,8 @@ std::string TempDir() {
     CreateDirectoryA(d.c_str(), nullptr);
     return d;
 }
+
+void RecordFolder(const char* path) { AddLogEntry(g_Setup.Uninstall.directoryList, path); }
 
 void Touch(const std::string& path) {
     HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
@@ -69,8 +70,10 @@ class Shortcuts : public ::testing::Test {
         g_Setup.Uninstall.fileList.Clear();
         g_Setup.Uninstall.directoryList.Clear();
         dir = TempDir();
+        SetFolderRecorder(RecordFolder);  // as the install run does
     }
     void TearDown() override {
+        SetFolderRecorder(nullptr);
         g_Setup.Uninstall.fileList.Clear();
         g_Setup.Uninstall.directoryList.Clear();
     }
@@ -116,10 +119,7 @@ TEST_F(Shortcuts, PhaseCreatesWhatItCanAndRecordsIt) {
     list.Add(target, plain, "", "", dir + "\\icons.dll,12");
     list.Add(dir + "\\not-installed.exe", missingLink);
     list.Add(target, hiddenLink, "", "", "", &g_Never);
-    int created = g_InterimPlaceholderCreated, removed = g_InterimPlaceholderRemoved;
     EXPECT_TRUE(CreateShortcutList(list.entries));
-    EXPECT_EQ(g_InterimPlaceholderCreated, created + 1);
-    EXPECT_EQ(g_InterimPlaceholderRemoved, removed + 1);
 
     LinkInfo a = ReadLink(made.c_str());
     ASSERT_TRUE(a.loaded);
@@ -138,6 +138,30 @@ TEST_F(Shortcuts, PhaseCreatesWhatItCanAndRecordsIt) {
     EXPECT_FALSE(Exists(hiddenLink));
     EXPECT_EQ(Entries(g_Setup.Uninstall.fileList), made + "|" + plain + "|");
     EXPECT_EQ(Entries(g_Setup.Uninstall.directoryList), group + "|" + nested + "|");
+}
+
+// A link to the uninstaller is made before the uninstaller exists: an empty
+// placeholder stands at its path during the phase and is removed after it;
+// an uninstaller that exists already is left alone.
+TEST_F(Shortcuts, LinkToTheUninstallerBeforeItIsWritten) {
+    std::string uninstaller = dir + "\\uninst.exe", link = dir + "\\Uninstall.lnk";
+    DeleteFileA(uninstaller.c_str());
+    DeleteFileA(link.c_str());
+    ByteString savedName(g_Setup.UninstallerName);
+    g_Setup.UninstallerName.Assign(uninstaller.c_str());
+    ShortcutList list;
+    list.Add(uninstaller, link);
+    EXPECT_TRUE(CreateShortcutList(list.entries));
+    EXPECT_EQ(ReadLink(link.c_str()).target, uninstaller);
+    EXPECT_FALSE(Exists(uninstaller));
+
+    Touch(uninstaller);  // present before the phase: stays
+    DeleteFileA(link.c_str());
+    EXPECT_TRUE(CreateShortcutList(list.entries));
+    EXPECT_TRUE(Exists(link));
+    EXPECT_TRUE(Exists(uninstaller));
+    DeleteFileA(uninstaller.c_str());
+    g_Setup.UninstallerName.Assign(savedName);
 }
 
 TEST_F(Shortcuts, FailureIsReportedAfterTheOthersAreMade) {
