@@ -2,8 +2,9 @@
 # A silent setup writes the package's registry values (every type, into a new
 # key and into one that existed, conditions), its INI entries (a new file and
 # an existing one) and its shortcuts (read back through the shell link
-# object; a shortcut whose target is not installed is left out, and a link to
-# the uninstaller is made before the uninstaller exists). A key that cannot
+# object; a shortcut whose target is not installed is left out, one that
+# cannot be saved does not stop the run, and a link to the uninstaller is
+# made before the uninstaller exists). A key that cannot
 # be created fails the setup.
 source "$(dirname "$0")/../lib/e2e.sh"
 wine_fresh_prefix "$TEST_NAME"
@@ -102,12 +103,16 @@ target = "<InstallDir>\\not-installed.exe"
 link = "<ShortcutDir>\\Missing.lnk"
 
 [[shortcut]]
+target = "<InstallDir>\\tool.exe"
+link = "<Desktop>\\bad?name.lnk"
+
+[[shortcut]]
 target = "<InstallDir>\\Uninstall.exe"
 link = "<Desktop>\\Uninstall Zelvan Phases.lnk"
 T
 "$BUILDER" "$SCRATCH/p.toml" -o "$SCRATCH/setup.exe"
 wine_run 120 "$SCRATCH/setup.exe" /SILENT
-expect_eq "$WINE_RC" 1 "silent setup succeeds"
+expect_eq "$WINE_RC" 1 "silent setup succeeds (a shortcut that cannot be saved does not fail it)"
 
 # --- registry
 key='HKCU\Software\Zelvan Phases'

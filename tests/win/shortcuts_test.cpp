@@ -11,6 +11,7 @@
 #include "fsutil/file_utils.h"
 #include "foundation/setup_state.h"
 #include "link_reader.h"
+#include "message_catcher.h"
 #include "text/variables.h"
 #include "uninstall/string_list.h"
 
@@ -175,6 +176,33 @@ TEST_F(Shortcuts, FailureIsReportedAfterTheOthersAreMade) {
     EXPECT_FALSE(CreateShortcutList(list.entries));
     EXPECT_TRUE(ReadLink(good.c_str()).loaded);
     EXPECT_EQ(Entries(g_Setup.Uninstall.fileList), good + "|");
+}
+
+// The phase as the run calls it: a failure shows message 138 once and the
+// run goes on.
+TEST_F(Shortcuts, PhaseShowsMessage138OnFailureAndGoesOn) {
+    std::string target = dir + "\\tool.exe";
+    Touch(target);
+    ShortcutEntry* bad = new ShortcutEntry;
+    bad->target.Assign(target.c_str());
+    bad->linkPath.Assign((dir + "\\bad?name.lnk").c_str());
+    g_Setup.Toc.Shortcuts.Insert(bad, -1);
+    g_Setup.MessageTable[kMsgShortcutError].Assign("Shortcut failure (test text)");
+    g_Setup.Silent = 0;
+    bool result;
+    std::vector<CaughtBox> boxes;
+    {
+        MessageCatcher catcher;
+        result = RunShortcutPhase();
+        boxes = catcher.boxes;
+    }
+    g_Setup.Silent = 1;
+    g_Setup.MessageTable[kMsgShortcutError].Clear();
+    g_Setup.Toc.Shortcuts.Clear();
+    delete bad;
+    EXPECT_TRUE(result);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Shortcut failure (test text)");
 }
 
 TEST_F(Shortcuts, FolderPlaceholdersAreExpandedInAllTexts) {
