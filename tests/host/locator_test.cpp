@@ -103,7 +103,9 @@ TEST_F(LocatorTest, SetupFromBuildSetupLocatesItsHeader) {
     // The header ends where the tail begins and names its own offset.
     uint32_t headerOffset = (uint32_t)image.size() - 16 - layout::hdr::kLength;
     EXPECT_EQ(h.ReadU32BE(layout::hdr::kSelfOffset), headerOffset);
-    EXPECT_EQ(headerOffset, (uint32_t)runtime.size());
+    // The parts (the table of contents first) lie between runtime and header.
+    EXPECT_EQ(h.ReadU32BE(layout::hdr::kTocOffset), (uint32_t)runtime.size());
+    EXPECT_EQ(headerOffset, (uint32_t)runtime.size() + h.ReadU32BE(layout::hdr::kTocLength));
     EXPECT_TRUE(g_Shown.empty());
 }
 

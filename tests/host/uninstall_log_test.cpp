@@ -275,3 +275,22 @@ TEST_F(LogText, RegistryPartRoundTripsThroughTheTrees) {
     WriteRegistryTrees(second);
     EXPECT_EQ(S(second), S(first));
 }
+
+TEST_F(LogText, RootAndUninstallerPathAreExpandedAndKept) {
+    ByteString oldDir(g_Setup.InstallDir);
+    g_Setup.InstallDir = "C:\\Apps\\Demo\\";
+    g_Setup.Toc.UninstallRoot = "<InstallDir>\\Data";
+    g_Setup.UninstallerName = "<InstallDir>\\uninstall.exe";
+    std::string text = Compose();
+    EXPECT_EQ(text.substr(0, 29), std::string("Demo\0" "103\0" "C:\\Apps\\Demo\\Data\0\r\n", 29));
+    EXPECT_STREQ(g_Setup.Toc.UninstallRoot.CStr(), "C:\\Apps\\Demo\\Data");  // kept expanded
+    char u[260];
+    UninstallerPath(u);
+    EXPECT_STREQ(u, "C:\\Apps\\Demo\\uninstall.exe");
+    EXPECT_STREQ(g_Setup.UninstallerName.CStr(), "C:\\Apps\\Demo\\uninstall.exe");
+    // A path longer than the buffer is cut to 259 bytes.
+    g_Setup.UninstallerName = std::string(300, 'x').c_str();
+    UninstallerPath(u);
+    EXPECT_EQ(std::string(u), std::string(259, 'x'));
+    g_Setup.InstallDir = oldDir;
+}
