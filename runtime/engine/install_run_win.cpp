@@ -43,6 +43,7 @@ static void AddFileProgress(uint32_t count) {
     UpdateProgress((uint32_t)(s.InstalledBytes * 100 / s.ProgressTotalFiles), (uint32_t)s.InstalledBytes);
 }
 
+<<<<<<< HEAD
 // Every folder the run creates is recorded for the uninstaller.
 static void RecordFolder(const char* fullPath) { AddLogEntry(g_Setup.Uninstall.directoryList, fullPath); }
 
@@ -73,11 +74,13 @@ static void ShowPhaseStatus(int message, const char* fallback) {
     SetDlgItemTextA((HWND)g_Setup.ProgressWindow, 20, g_Setup.Message(message, fallback));
 }
 
+=======
+>>>>>>> install
 bool RunInstallation(void* progressWindow) {
     SetupState& s = g_Setup;
     s.ProgressWindow = progressWindow;
     SetFileProgressSink(AddFileProgress);
-    SetFolderRecorder(RecordFolder);
+    TakeOverCreatedFolders();  // every folder created from here on goes into directoryList
     SetSourcePathExpander(ExpandStandard);
 
     // Silent mode: the page hooks the wizard would have called, the
