@@ -43,10 +43,6 @@ static void AddFileProgress(uint32_t count) {
     UpdateProgress((uint32_t)(s.InstalledBytes * 100 / s.ProgressTotalFiles), (uint32_t)s.InstalledBytes);
 }
 
-<<<<<<< HEAD
-// Every folder the run creates is recorded for the uninstaller.
-static void RecordFolder(const char* fullPath) { AddLogEntry(g_Setup.Uninstall.directoryList, fullPath); }
-
 // Installer placeholders and variables in every text of the shortcut and INI
 // records, once at the start of the run (folder placeholders follow in their
 // phases).
@@ -74,8 +70,6 @@ static void ShowPhaseStatus(int message, const char* fallback) {
     SetDlgItemTextA((HWND)g_Setup.ProgressWindow, 20, g_Setup.Message(message, fallback));
 }
 
-=======
->>>>>>> install
 bool RunInstallation(void* progressWindow) {
     SetupState& s = g_Setup;
     s.ProgressWindow = progressWindow;
