@@ -97,6 +97,8 @@ int main(int argc, char** argv) {
     bool loaded = LoadProject(projectPath, project, error);
     project.fileData = fileData;
     if (!loaded || !BuildSetup(project, runtimePath, outPath, error)) {
+        // "FILE:LINE:COL: problem" (or "FILE: problem") at the start of the
+        // line, where editors and CI logs look for it.
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
