@@ -13,6 +13,7 @@ std::vector<KeySpec> TopLevelKeys() {
     std::vector<KeySpec> keys = {
         {"product", ValueKind::Table},
         {"package", ValueKind::Table},
+        {"files", ValueKind::ArrayOfTables},
     };
     for (const KeySpec& k : TocTopLevelKeys()) keys.push_back(k);
     for (const KeySpec& k : LanguageTopLevelKeys()) keys.push_back(k);
@@ -75,5 +76,5 @@ bool LoadProject(const std::string& path, Project& out, std::string& error) {
         error = problem.message;
         return false;
     }
-    return true;
+    return LoadFileSpecs(path, root, out.files, error);
 }

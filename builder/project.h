@@ -11,6 +11,7 @@
 
 #include "languages.h"
 #include "toc_model.h"
+#include "files.h"
 
 struct ProductSettings {
     std::string name;
@@ -31,6 +32,8 @@ struct Project {
     TocModel toc;  // everything the table of contents carries
     std::vector<LanguageSetSpec> languages;  // [[languages]] (project_languages.cpp)
     uint32_t startLanguage = 0;              // the set loaded at start-up
+    std::vector<FileSpec> files;  // [[files]] (files_project.cpp)
+    FileDataOptions fileData;     // command line: level, compressor, volume size
 };
 
 // Reads `path` into `out`. On failure returns false with `error` set to
