@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "format/package_layout.h"
+#include "toc_writer.h"
 
 void PutU32BE(Bytes& b, uint32_t v) {
     b.push_back((uint8_t)(v >> 24));
@@ -110,6 +111,11 @@ bool BuildSetup(const Project& project, const std::string& runtimePath, const st
         return false;
     }
     PackageWriter w(std::move(runtime));
+    // The table of contents: twice sealed, addressed by header words 0 and 4.
+    TocModel toc = project.toc;
+    Bytes sealedToc = SealTwiceReproducibly(WriteTocPlain(toc));
+    w.SetWord(layout::hdr::kTocOffset, w.AppendPart(sealedToc));
+    w.SetWord(layout::hdr::kTocLength, (uint32_t)sealedToc.size());
     w.hasReserved = project.package.hasReserved;
     w.reserved = project.package.reserved;
     w.Finish();

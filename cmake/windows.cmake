@@ -45,6 +45,16 @@ foreach(src ${WIN_TOOLS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
 endforeach()
 
+# Resource fixtures of the tests: each tests/win/fixtures/NAME.rc becomes
+# build/win/tools/NAME.dll (a DLL with only that resource).
+file(GLOB WIN_FIXTURE_RC CONFIGURE_DEPENDS ${ZELVAN_ROOT}/tests/win/fixtures/*.rc)
+foreach(rc ${WIN_FIXTURE_RC})
+  get_filename_component(name ${rc} NAME_WE)
+  add_library(${name} SHARED ${ZELVAN_ROOT}/tests/win/fixtures/fixture_dll.c ${rc})
+  set_target_properties(${name} PROPERTIES PREFIX "" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
+  target_link_options(${name} PRIVATE ${WIN_LINK})
+endforeach()
+
 # GoogleTest built with the same cross compiler.
 set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
 set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
