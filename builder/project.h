@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "files.h"
 #include "toc_model.h"
 
 struct ProductSettings {
@@ -27,7 +28,9 @@ struct Project {
     std::string dir;   // its folder: relative sources are taken from here
     ProductSettings product;
     PackageSettings package;
-    TocModel toc;  // everything the table of contents carries
+    TocModel toc;                 // everything the table of contents carries
+    std::vector<FileSpec> files;  // [[files]] (files_project.cpp)
+    FileDataOptions fileData;     // command line: level, compressor, volume size
 };
 
 // Reads `path` into `out`. On failure returns false with `error` set to

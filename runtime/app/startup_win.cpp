@@ -5,6 +5,7 @@
 #include "app/command_line.h"
 #include "app/exit_path.h"
 #include "app/startup.h"
+#include "engine/extract_stream.h"
 #include "foundation/errors.h"
 #include "foundation/setup_state.h"
 #include "package/toc.h"
@@ -68,5 +69,13 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         return (int)ExitCodeFor(false);
     }
     // The checks, initialisation and the install run join here as they land.
+    // Until the install run does, a silent setup writes the file stream out
+    // (a leading placeholder of a target path stands for the setup's folder).
+    if (g_Setup.Silent) {
+        ByteString folder(g_Setup.ExePath);
+        uint32_t slash = folder.FindLast("\\", 0, true);
+        folder.Resize(slash == kNotFound ? 0 : slash);
+        if (ExtractFileStream(folder.CStr()) < 0) return (int)ExitCodeFor(false);
+    }
     return (int)ExitCodeFor(true);
 }

@@ -90,6 +90,18 @@ struct SetupState {
     ByteString MessageTable[kMessageCount];
     uint32_t LanguageId = 0;
 
+    // --- file data: reader state of the file stream and the codec ---
+    uint32_t CurrentVolume = 1;      // volume now read; 1 is the executable
+    ByteString CurrentVolumePath;    // its path (ExePath until the first volume change)
+    uint32_t PackagePosition = 0;    // offset in the current volume where reading goes on
+    uint32_t* VolumeLimits = nullptr;  // volume table of the entry last read (new[])
+    uint32_t FirstVolume = 1;        // CurrentVolume when that entry's header was read
+    uint32_t VolumeCount = 0;        // words in VolumeLimits
+    uint8_t InstallingFiles = 0;     // the file loop runs: the codec reports progress
+    uint32_t FileBytesWritten = 0;   // bytes written to the current destination
+    uint32_t FileBytesReported = 0;  // the part of them passed to ReportFileProgress
+    void* CodecOutput = nullptr;     // destination of a running expansion (FileHandle), for ExitSetup
+
     // Message n of the loaded language set, or `fallback` when the package
     // leaves it empty (or none is loaded yet).
     const char* Message(int n, const char* fallback);
