@@ -12,6 +12,7 @@
 #include "foundation/byte_string.h"
 #include "foundation/ptr_array.h"
 #include "package/toc.h"
+#include "uninstall/uninstall_log.h"
 
 static const int kMessageCount = 200;
 
@@ -101,6 +102,10 @@ struct SetupState {
     uint32_t FileBytesWritten = 0;   // bytes written to the current destination
     uint32_t FileBytesReported = 0;  // the part of them passed to ReportFileProgress
     void* CodecOutput = nullptr;     // destination of a running expansion (FileHandle), for ExitSetup
+
+    // --- uninstall log (uninstall/) ---
+    UninstallLog Uninstall;
+    ByteString SavedUninstaller;  // earlier uninstaller moved aside: its path + ".bak"
 
     // Message n of the loaded language set, or `fallback` when the package
     // leaves it empty (or none is loaded yet).
