@@ -87,8 +87,9 @@ wine_reg_set() {  # key value type data
 }
 
 wine_pose() {  # version
+  # The next process started reads the version from the running wineserver;
+  # no wait here (the prefix's persistent wineserver would never end).
   "$WINE" reg add 'HKCU\Software\Wine' /v Version /d "$1" /f >/dev/null 2>&1 </dev/null
-  wineserver -w
 }
 
 wine_path() { "$WINE" winepath -w "$1" 2>/dev/null </dev/null | tr -d '\r'; }
