@@ -57,6 +57,9 @@ source = "<SetupDir>\\dx.exe"
 condition = { os = ["95"] }
 T
 "$BUILDER" "$SCRATCH/p.toml" -o "$SCRATCH/good.exe"
+"$BUILDER" "$SCRATCH/p.toml" -o "$SCRATCH/again.exe"
+cmp -s "$SCRATCH/good.exe" "$SCRATCH/again.exe" || fail "two builds of one project differ"
+echo "ok: two builds are byte-identical"
 "$BUILDER" inspect "$SCRATCH/good.exe" > "$SCRATCH/good.txt"
 grep -q '^table of contents: 1 (read)$' "$SCRATCH/good.txt" || fail "inspect reads the good package"
 for list in shortcuts "ini entries" "text edits" "file operations" actions prerequisites; do

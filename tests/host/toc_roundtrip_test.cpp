@@ -361,3 +361,21 @@ TEST_F(TocRoundTrip, NoPackageGivesMinusOne) {
     g_Setup.Silent = 1;  // the locator's message box stays shut
     EXPECT_EQ(ReadTocFrom(FakeRuntime().c_str()), kTocNotLocated);
 }
+
+#include "build_time.h"
+
+TEST(BuildTime, ComesFromSourceDateEpochOnly) {
+    uint64_t t = 99;
+    std::string error;
+    unsetenv("SOURCE_DATE_EPOCH");
+    ASSERT_TRUE(BuildTimeSeconds(t, error));
+    EXPECT_EQ(t, 0u);
+    setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
+    ASSERT_TRUE(BuildTimeSeconds(t, error));
+    EXPECT_EQ(t, 1700000000u);
+    setenv("SOURCE_DATE_EPOCH", "17e8", 1);
+    EXPECT_FALSE(BuildTimeSeconds(t, error));
+    EXPECT_NE(error.find("17e8"), std::string::npos);
+    unsetenv("SOURCE_DATE_EPOCH");
+    EXPECT_EQ(ToFileTime(0), 116444736000000000ull);
+}
