@@ -3,10 +3,7 @@
 
 #include "engine/volume_ui.h"
 
-bool PathExists(const char* path) {
-    struct stat st;
-    return stat(path, &st) == 0;
-}
+// PathExists: text/text_platform_host.cpp.
 
 int32_t NextVolumeDialog(ByteString&) { return 0; }
 

@@ -105,7 +105,7 @@ INT_PTR CALLBACK VolumeDialogProc(HWND dialog, UINT message, WPARAM wParam, LPAR
 
 }  // namespace
 
-bool PathExists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
+// PathExists: text/text_platform_win.cpp.
 
 int32_t NextVolumeDialog(ByteString& candidate) {
     DialogContext c{&candidate};

@@ -46,8 +46,4 @@ int32_t ReadStreamConditions(FileHandle f, uint32_t flags, ConditionSet** out) {
     return kConditionsOk;
 }
 
-void FreeConditionSet(ConditionSet* set) {
-    if (!set) return;
-    delete[] set->comparisons;
-    delete set;
-}
+// FreeConditionSet lives with the table-of-contents records (toc_records.cpp).
