@@ -103,9 +103,9 @@ TEST_F(LocatorTest, SetupFromBuildSetupLocatesItsHeader) {
     // The header ends where the tail begins and names its own offset.
     uint32_t headerOffset = (uint32_t)image.size() - 16 - layout::hdr::kLength;
     EXPECT_EQ(h.ReadU32BE(layout::hdr::kSelfOffset), headerOffset);
-    // The package's parts (table of contents, resources) lie between the
-    // runtime and the header.
-    EXPECT_GE(headerOffset, (uint32_t)runtime.size());
+    // The parts (the table of contents first) lie between runtime and header.
+    EXPECT_EQ(h.ReadU32BE(layout::hdr::kTocOffset), (uint32_t)runtime.size());
+    EXPECT_EQ(headerOffset, (uint32_t)runtime.size() + h.ReadU32BE(layout::hdr::kTocLength));
     EXPECT_TRUE(g_Shown.empty());
 }
 
@@ -133,9 +133,7 @@ TEST_F(LocatorTest, IntactTailsOfEveryShape) {
         uint32_t lengthWord = Le32(image, image.size() - 12);
         EXPECT_EQ(lengthWord, c.hasReserved ? c.reservedLength : layout::kNoReservedBlock);
         uint32_t headerOffset = HeaderOffsetOf(image, c.reservedLength);
-        // The package's parts (table of contents, resources) lie between the
-    // runtime and the header.
-    EXPECT_GE(headerOffset, (uint32_t)runtime.size());
+        EXPECT_EQ(headerOffset, (uint32_t)runtime.size());
 
         std::string path = Write("intact.exe", image);
         ASSERT_EQ(LocatePackageIn(path.c_str()), kLocateOk);
