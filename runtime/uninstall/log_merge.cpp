@@ -57,34 +57,31 @@ static bool FindSections(const ByteString& t, uint32_t at[5]) {
     return true;
 }
 
-// Inserts each entry of `list` in list order right after header `s`, each at
-// the same position (so the newest ends up first), and empties the list.
-// `cutAtBar` cuts every entry at its first "|".
+// Puts the entries of `list` at the top of section `s` as if each, in list
+// order, were inserted right after the header (so the newest ends up first),
+// in one insertion; then empties the list. `cutAtBar` cuts every entry at
+// its first "|".
 static void InsertEntries(ByteString& t, int s, StringList& list, bool cutAtBar) {
-    for (int32_t i = 0; const char* e = list.Entry(i); i++) {
-        uint32_t at[5];
-        FindSections(t, at);
-        uint32_t pos = at[s] + (uint32_t)std::strlen(kSectionHeaders[s]);
-        ByteString line(e);
-        uint32_t bar = cutAtBar ? line.FindByte('|', 0) : kNotFound;
-        if (bar != kNotFound) line.Resize(bar);
-        line.Append(kLineEnd);
-        t.Insert((const char*)line.Data, pos, line.Length);
-    }
+    ByteString block;
+    AppendEntriesNewestFirst(block, list, cutAtBar);
     list.Clear();
+    uint32_t at[5];
+    if (!block.Length || !FindSections(t, at)) return;
+    t.Insert((const char*)block.Data, at[s] + (uint32_t)std::strlen(kSectionHeaders[s]), block.Length);
 }
 
+// The backup lines likewise: they end up in reverse recorded order.
 static void InsertBackupLines(ByteString& t) {
     ByteString& lines = g_Setup.Uninstall.backupLines;
-    int32_t cursor = 0;
-    ByteString line;
     StringList asList;
-    while (cursor < (int32_t)lines.Length) {
-        uint32_t end = lines.Find(kLineEnd, (uint32_t)cursor, true);
+    ByteString line;
+    uint32_t cursor = 0;
+    while (cursor < lines.Length) {
+        uint32_t end = lines.Find(kLineEnd, cursor, true);
         if (end == kNotFound) end = lines.Length;
-        line.AssignBytes(lines.Data + cursor, end - (uint32_t)cursor);
+        line.AssignBytes(lines.Data + cursor, end - cursor);
         AddLogEntry(asList, line.CStr());
-        cursor = (int32_t)end + 2;
+        cursor = end + 2;
     }
     InsertEntries(t, kBackups, asList, false);
     lines.Clear();

@@ -26,13 +26,8 @@ void UninstallerPath(char* buffer260) {
     buffer260[n] = 0;
 }
 
-// Appends the entries of `list`, newest first, each followed by CR LF, and
-// empties it.
 static void AppendNewestFirst(ByteString& out, StringList& list) {
-    for (int32_t i = list.EntryCount() - 1; i >= 0; i--) {
-        out.Append(list.Entry(i));
-        out.Append(kLineEnd);
-    }
+    AppendEntriesNewestFirst(out, list, false);
     list.Clear();
 }
 
@@ -40,13 +35,13 @@ static bool HasPluginRegistryEntries() {
     return !g_Setup.Uninstall.registryKeyList.IsEmpty() || !g_Setup.Uninstall.registryValueList.IsEmpty();
 }
 
-// The registry part as BuildLogText writes it; `force` writes the four
-// records even when nothing was recorded (the merge, with an old part).
-void AppendRegistryPart(ByteString& out, bool force) {
+// The registry part: nothing when the registry phase has not started and
+// the plug-in recorded nothing.
+static void AppendRegistryPart(ByteString& out) {
     UninstallLog& u = g_Setup.Uninstall;
     if (!u.registryRecorded) {
         ClearRegistryTrees();  // the trees describe the package, not the system
-        if (!force && !HasPluginRegistryEntries()) return;
+        if (!HasPluginRegistryEntries()) return;
     }
     InsertPluginRegistryEntries();
     WriteRegistryTrees(out);
@@ -76,7 +71,7 @@ void ComposeLogText(ByteString& out) {
     out.Append(kDirectoriesHeader);
     AppendNewestFirst(out, u.directoryList);
     out.Append(kRegistryHeader);
-    AppendRegistryPart(out, false);
+    AppendRegistryPart(out);
 }
 
 int32_t BuildLogText(ByteString& out) {

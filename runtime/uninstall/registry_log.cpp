@@ -130,8 +130,8 @@ static void InsertPluginEntry(const char* entry, bool isValue) {
 
 void InsertPluginRegistryEntries() {
     UninstallLog& u = g_Setup.Uninstall;
-    for (int32_t i = 0; const char* e = u.registryKeyList.Entry(i); i++) InsertPluginEntry(e, false);
-    for (int32_t i = 0; const char* e = u.registryValueList.Entry(i); i++) InsertPluginEntry(e, true);
+    for (const char* e = u.registryKeyList.First(); e; e = u.registryKeyList.Next(e)) InsertPluginEntry(e, false);
+    for (const char* e = u.registryValueList.First(); e; e = u.registryValueList.Next(e)) InsertPluginEntry(e, true);
     u.registryKeyList.Clear();
     u.registryValueList.Clear();
 }
@@ -142,6 +142,10 @@ static void AppendName(ByteString& out, const ByteString& name) {
     out.Append(name);
     out.AppendByte(0);
 }
+
+// A key is written when the registry phase processed it. A key without a
+// name (a damaged package record) names nothing and is left out.
+static bool IsWritten(const RegistryKey& k) { return (k.result & kResultRecorded) && k.name.Length; }
 
 void WriteRegistryNode(ByteString& out, const RegistryKey& node) {
     uint32_t values = 0;
@@ -158,11 +162,11 @@ void WriteRegistryNode(ByteString& out, const RegistryKey& node) {
     }
     uint32_t subkeys = 0;
     for (int32_t i = 0; i < node.subkeys.Count; i++)
-        if (((const RegistryKey*)node.subkeys.At(i))->result & kResultRecorded) subkeys++;
+        if (IsWritten(*(const RegistryKey*)node.subkeys.At(i))) subkeys++;
     out.AppendU32BE(subkeys);
     for (int32_t i = 0; i < node.subkeys.Count; i++) {
         const RegistryKey* k = (const RegistryKey*)node.subkeys.At(i);
-        if (!(k->result & kResultRecorded)) continue;
+        if (!IsWritten(*k)) continue;
         out.AppendU32BE(SubkeyFlags(k->result, k->removalCode));
         AppendName(out, k->name);
         WriteRegistryNode(out, *k);
@@ -238,7 +242,8 @@ static bool ReadNode(RegistryKey* node, const ByteString& bytes, uint32_t* pos, 
     for (uint32_t i = 0; i < count; i++) {
         uint32_t flags = 0;
         if (!ReadU32(bytes, pos, &flags) || !ReadName(bytes, pos, &name)) return false;
-        RegistryKey* sub = node ? InsertRegistryPath(node, name.CStr(), flags, nullptr) : nullptr;
+        // A stored key without a name names nothing: its record is read over.
+        RegistryKey* sub = node && name.Length ? InsertRegistryPath(node, name.CStr(), flags, nullptr) : nullptr;
         if (!ReadNode(sub, bytes, pos, depth + 1)) return false;
     }
     return true;

@@ -8,13 +8,13 @@
 
 static void DeleteRecordedFiles() {
     StringList& files = g_Setup.Uninstall.fileList;
-    for (int32_t i = 0; const char* f = files.Entry(i); i++) {
+    for (const char* f = files.First(); f; f = files.Next(f)) {
         DWORD a = GetFileAttributesA(f);
         if (a != INVALID_FILE_ATTRIBUTES) SetFileAttributesA(f, a & ~FILE_ATTRIBUTE_READONLY);
         DeleteFileA(f);
     }
     StringList& dirs = g_Setup.Uninstall.directoryList;
-    for (int32_t i = dirs.EntryCount() - 1; i >= 0; i--) RemoveDirectoryA(dirs.Entry(i));
+    for (const char* d = dirs.Last(); d; d = dirs.Previous(d)) RemoveDirectoryA(d);
 }
 
 // Writes the rollback log into the extracted uninstaller, runs it and

@@ -6,7 +6,7 @@ StringList::StringList() { Bytes.Bind((void**)&Data, 1); }
 
 int32_t StringList::EntryCount() const {
     int32_t n = 0;
-    for (int32_t i = 0; Entry(i); i++) n++;
+    for (const char* e = First(); e; e = Next(e)) n++;
     return n;
 }
 
@@ -25,6 +25,55 @@ const char* StringList::Entry(int32_t i) const {
 }
 
 void StringList::Clear() { Bytes.Clear(); }
+
+const char* StringList::First() const { return Entry(0); }
+
+const char* StringList::Next(const char* entry) const {
+    const uint8_t* p = (const uint8_t*)entry;
+    const uint8_t* end = Data + Size();
+    while (p < end && *p) p++;
+    p++;  // past the entry's NUL
+    if (p >= end || *p == 0) return nullptr;
+    return (const char*)p;
+}
+
+// The list is well formed between its ends: entries are non-empty and the
+// last byte is the closing NUL, so an entry starts right after a NUL or at 0.
+const char* StringList::Last() const {
+    uint32_t size = Size();
+    if (size < 2) return nullptr;
+    uint32_t i = size - 2;  // the last entry's NUL
+    while (i > 0 && Data[i - 1]) i--;
+    return Data[i] ? (const char*)Data + i : nullptr;
+}
+
+const char* StringList::Previous(const char* entry) const {
+    uint32_t start = (uint32_t)((const uint8_t*)entry - Data);
+    if (start == 0) return nullptr;
+    uint32_t i = start - 1;  // the previous entry's NUL
+    while (i > 0 && Data[i - 1]) i--;
+    return (const char*)Data + i;
+}
+
+static uint32_t KeptLength(const char* e, bool cutAtBar) {
+    const char* bar = cutAtBar ? std::strchr(e, '|') : nullptr;
+    return bar ? (uint32_t)(bar - e) : (uint32_t)std::strlen(e);
+}
+
+void AppendEntriesNewestFirst(ByteString& out, const StringList& list, bool cutAtBar) {
+    uint32_t add = 0;
+    for (const char* e = list.First(); e; e = list.Next(e)) add += KeptLength(e, cutAtBar) + 2;
+    if (!add) return;
+    uint32_t pos = out.Length;
+    out.Resize(pos + add);
+    for (const char* e = list.Last(); e; e = list.Previous(e)) {
+        uint32_t n = KeptLength(e, cutAtBar);
+        std::memcpy(out.Data + pos, e, n);
+        out.Data[pos + n] = '\r';
+        out.Data[pos + n + 1] = '\n';
+        pos += n + 2;
+    }
+}
 
 int32_t AddLogEntry(StringList& list, const char* text) {
     if (!text || !text[0]) return -1;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "foundation/byte_string.h"
 #include "foundation/ptr_array.h"
 
 struct StringList {
@@ -25,9 +26,21 @@ struct StringList {
     // end and for an empty list. Valid until the list next changes.
     const char* Entry(int32_t i) const;
     void Clear();
+
+    // Walking in linear time. Oldest first: for (e = First(); e; e = Next(e)).
+    // Newest first: for (e = Last(); e; e = Previous(e)). Null at the ends.
+    const char* First() const;
+    const char* Next(const char* entry) const;
+    const char* Last() const;
+    const char* Previous(const char* entry) const;
 };
 
-// Appends `text` with its NUL and a new closing NUL (one reallocation).
+// Appends the entries of `list` newest first, each followed by CR LF, to
+// `out` with one reallocation; `cutAtBar` cuts each entry at its first "|".
+void AppendEntriesNewestFirst(ByteString& out, const StringList& list, bool cutAtBar);
+
+// Appends `text` with its NUL and a new closing NUL (one reallocation; two
+// for the first entry).
 // 1 on success; -1 for a null or empty text, which records nothing (an empty
 // entry would read as the end of the list and hide every later entry).
 int32_t AddLogEntry(StringList& list, const char* text);

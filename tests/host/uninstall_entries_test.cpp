@@ -64,6 +64,27 @@ TEST(StringList, ManyEntriesStayIntact) {
     EXPECT_EQ(l.Data[l.Size() - 2], 0);
 }
 
+TEST(StringList, WalksBothWays) {
+    StringList l;
+    EXPECT_EQ(l.First(), nullptr);
+    EXPECT_EQ(l.Last(), nullptr);
+    for (const char* t : {"one", "t", "three"}) AddLogEntry(l, t);
+    std::vector<std::string> forward, backward;
+    for (const char* e = l.First(); e; e = l.Next(e)) forward.push_back(e);
+    for (const char* e = l.Last(); e; e = l.Previous(e)) backward.push_back(e);
+    EXPECT_EQ(forward, (std::vector<std::string>{"one", "t", "three"}));
+    EXPECT_EQ(backward, (std::vector<std::string>{"three", "t", "one"}));
+    ByteString out("x");
+    AddLogEntry(l, "s.ocx|ctrl");
+    AppendEntriesNewestFirst(out, l, true);
+    EXPECT_STREQ(out.CStr(), "xs.ocx\r\nthree\r\nt\r\none\r\n");
+    StringList single;
+    AddLogEntry(single, "a");
+    EXPECT_STREQ(single.Last(), "a");
+    EXPECT_EQ(single.Previous(single.Last()), nullptr);
+    EXPECT_EQ(single.Next(single.First()), nullptr);
+}
+
 class Recording : public ::testing::Test {
   protected:
     void SetUp() override { Reset(); }

@@ -146,6 +146,7 @@ TEST_F(LogText, RegistryPartFromResultMarksAndRemovalCodes) {
     AddValue(*vendor, "c", 0x3, 1);  // code 1: never written
     AddValue(*vendor, "d", 0x0, 2);  // not processed (condition failed): not written
     AddKey(*sw, "Skipped", 0x0, 4);  // not processed: not written
+    AddKey(*sw, "", 0x3, 0);         // no name: names nothing, not written
     AddKey(RegistryTree(0), ".demo", 0x3, 4);
 
     std::string reg;
@@ -232,9 +233,10 @@ TEST_F(LogText, PluginEntriesJoinThePackageTree) {
 TEST_F(LogText, StoredFlagsReadBack) {
     std::string part;
     BE(part, 1); part += std::string("v\0", 2); BE(part, 0x1);
-    BE(part, 2);
+    BE(part, 3);
     BE(part, 0x3); part += std::string("Two\0", 4); BE(part, 0); BE(part, 0);
     BE(part, 0x0); part += std::string("One\0", 4); BE(part, 0); BE(part, 0);
+    BE(part, 0x5); part += std::string("\0", 1); BE(part, 0); BE(part, 0);  // no name: read over
     ByteString bytes = ByteString::FromBytes(part.data(), (uint32_t)part.size());
     RegistryKey node;
     uint32_t pos = 0;
@@ -272,4 +274,23 @@ TEST_F(LogText, RegistryPartRoundTripsThroughTheTrees) {
     ByteString second;
     WriteRegistryTrees(second);
     EXPECT_EQ(S(second), S(first));
+}
+
+TEST_F(LogText, RootAndUninstallerPathAreExpandedAndKept) {
+    ByteString oldDir(g_Setup.InstallDir);
+    g_Setup.InstallDir = "C:\\Apps\\Demo\\";
+    g_Setup.Toc.UninstallRoot = "<InstallDir>\\Data";
+    g_Setup.UninstallerName = "<InstallDir>\\uninstall.exe";
+    std::string text = Compose();
+    EXPECT_EQ(text.substr(0, 29), std::string("Demo\0" "103\0" "C:\\Apps\\Demo\\Data\0\r\n", 29));
+    EXPECT_STREQ(g_Setup.Toc.UninstallRoot.CStr(), "C:\\Apps\\Demo\\Data");  // kept expanded
+    char u[260];
+    UninstallerPath(u);
+    EXPECT_STREQ(u, "C:\\Apps\\Demo\\uninstall.exe");
+    EXPECT_STREQ(g_Setup.UninstallerName.CStr(), "C:\\Apps\\Demo\\uninstall.exe");
+    // A path longer than the buffer is cut to 259 bytes.
+    g_Setup.UninstallerName = std::string(300, 'x').c_str();
+    UninstallerPath(u);
+    EXPECT_EQ(std::string(u), std::string(259, 'x'));
+    g_Setup.InstallDir = oldDir;
 }

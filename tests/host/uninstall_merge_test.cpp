@@ -277,3 +277,22 @@ TEST_F(Merge, ReaderRefusesDamage) {
     UninstallLogData d;
     EXPECT_EQ(ReadUninstallLog(path.c_str(), d), kLogInnerSeal);
 }
+
+// A repeated installation of a large product: every file of the new run is
+// merged into a log that already lists as many.
+TEST_F(Merge, LargeMergeKeepsOrder) {
+    const int n = 20000;
+    UninstallLog& u = g_Setup.Uninstall;
+    for (int i = 0; i < n; i++) AddLogEntry(u.fileList, ("C:\\Program Files\\Demo\\old\\file" + std::to_string(i)).c_str());
+    WriteNewUninstaller();
+    for (int i = 0; i < n; i++) AddLogEntry(u.fileList, ("C:\\Program Files\\Demo\\new\\file" + std::to_string(i)).c_str());
+    for (int i = 0; i < 200; i++) AddBackupLine(("b" + std::to_string(i)).c_str());
+    MergeUninstallLog();
+    UninstallLogData d;
+    Read(d);
+    StringList& files = d.sections[kLoggedFiles];
+    ASSERT_EQ(files.EntryCount(), 2 * n);
+    EXPECT_STREQ(files.First(), ("C:\\Program Files\\Demo\\new\\file" + std::to_string(n - 1)).c_str());
+    EXPECT_STREQ(files.Last(), "C:\\Program Files\\Demo\\old\\file0");
+    EXPECT_STREQ(d.sections[kLoggedBackups].First(), "b199");
+}

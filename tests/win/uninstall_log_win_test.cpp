@@ -144,6 +144,22 @@ TEST_F(UninstallLogWin, FinishWritesThenMergesIntoTheUninstaller) {
     SetPending(std::string("\0", 1));
 }
 
+// A large installation recorded entry by entry, written, then merged into.
+TEST_F(UninstallLogWin, ManyEntriesWrittenAndMerged) {
+    Extract();
+    const int n = 20000;
+    for (int i = 0; i < n; i++)
+        AddLogEntry(g_Setup.Uninstall.fileList, ("C:\\Program Files\\Demo\\f" + std::to_string(i)).c_str());
+    ASSERT_TRUE(FinishUninstallLog(nullptr));
+    for (int i = 0; i < n; i++)
+        AddLogEntry(g_Setup.Uninstall.fileList, ("C:\\Program Files\\Demo\\g" + std::to_string(i)).c_str());
+    ASSERT_TRUE(MergeUninstallLog());
+    UninstallLogData d;
+    ASSERT_EQ(ReadUninstallLog(U().c_str(), d), kLogRead);
+    EXPECT_EQ(d.sections[kLoggedFiles].EntryCount(), 2 * n);
+    EXPECT_STREQ(d.sections[kLoggedFiles].First(), ("C:\\Program Files\\Demo\\g" + std::to_string(n - 1)).c_str());
+}
+
 TEST_F(UninstallLogWin, FinishWithoutUsableUninstallerFails) {
     g_Setup.Uninstall.extractedUninstaller = (dir + "\\missing.EXE").c_str();
     AddLogEntry(g_Setup.Uninstall.fileList, "C:\\x");
