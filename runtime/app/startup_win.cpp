@@ -8,10 +8,14 @@
 #include "engine/extract_stream.h"
 #include "foundation/errors.h"
 #include "foundation/setup_state.h"
+#include "package/plugin.h"
+#include "package/resources.h"
 #include "package/toc.h"
+#include "text/variables.h"
 #include "text/folder_values.h"
 
 const char* const kMsgTocNotRead = "Couldn't read TOC. Aborting.";
+const char* const kMsgInitFailed = "Initialization failed. Aborting. Error code: %d";
 
 int32_t ParseCommandLine(void* instance) {
     SetupState& s = g_Setup;
@@ -20,6 +24,9 @@ int32_t ParseCommandLine(void* instance) {
     s.RegistryItemCounter = 0;
     s.ModuleInstance = instance;
     s.Window = nullptr;
+    s.WizardBitmap = nullptr;
+    s.BackgroundDc = nullptr;
+    s.Res.Substitutions.AllowDuplicates = 1;
 
     OSVERSIONINFOA v;
     ZeroMemory(&v, sizeof(v));
@@ -30,6 +37,9 @@ int32_t ParseCommandLine(void* instance) {
     s.OsVersion.Build = v.dwBuildNumber;
     s.OsVersion.PlatformId = v.dwPlatformId;
     lstrcpynA(s.OsVersion.ServicePack, v.szCSDVersion, sizeof(s.OsVersion.ServicePack));
+
+    // The plug-in's service table: slots 0-5, 9 and 10-13 (6-8 follow later).
+    InitPluginServices();
 
     char path[MAX_PATH + 1];
     ZeroMemory(path, sizeof(path));
@@ -68,7 +78,22 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         ShowMessage(nullptr, kMsgTocNotRead, nullptr, kMbIconHand);
         return (int)ExitCodeFor(false);
     }
-    // The checks, initialisation and the install run join here as they land.
+    // The package texts: PluginText reaches the plug-in through slot 6.
+    ExpandFolderPlaceholders(g_Setup.Toc.PluginText);
+    StorePluginTextSlot();
+    // The checks join here as they land. Initialisation: the resources and
+    // the plug-in DLL (the main window and the wizard image join here).
+    int32_t init = LoadResources();
+    if (init < 0) {
+        ByteString text;
+        text.Format(kMsgInitFailed, init);
+        ShowMessage(nullptr, text.CStr(), nullptr, kMbIconHand);
+        ReleaseResources();
+        return (int)ExitCodeFor(false);
+    }
+    CallAdvancedEntry();
+    HookEntryPoint0();
+    // The install run joins here as it lands.
     // Until the install run does, a silent setup writes the file stream out
     // (a leading placeholder of a target path stands for the setup's folder).
     if (g_Setup.Silent) {
@@ -77,5 +102,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         folder.Resize(slash == kNotFound ? 0 : slash);
         if (ExtractFileStream(folder.CStr()) < 0) return (int)ExitCodeFor(false);
     }
+    ReleaseResources();
     return (int)ExitCodeFor(true);
 }

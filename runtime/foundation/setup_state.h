@@ -11,6 +11,8 @@
 
 #include "foundation/byte_string.h"
 #include "foundation/ptr_array.h"
+#include "package/plugin.h"
+#include "package/resources.h"
 #include "package/toc.h"
 #include "uninstall/uninstall_log.h"
 
@@ -106,6 +108,14 @@ struct SetupState {
     // --- uninstall log (uninstall/) ---
     UninstallLog Uninstall;
     ByteString SavedUninstaller;  // earlier uninstaller moved aside: its path + ".bak"
+
+    // --- resources and plug-in DLL (package/resources.h, package/plugin.h) ---
+    ResourceState Res;
+    PluginState Plugin;             // the DLL, its exports, the service table
+    void* BackgroundDc = nullptr;   // background memory device context (HDC), graphics
+    void* WizardBitmap = nullptr;   // the shared wizard bitmap (HBITMAP), graphics
+    int32_t CurrentPageIndex = -1;  // wizard: index into Res.Pages, -1 before the first page
+    uint8_t SystemCheckResults[56] = {};  // system-check block handed to EntryPoint5
 
     // Message n of the loaded language set, or `fallback` when the package
     // leaves it empty (or none is loaded yet).
