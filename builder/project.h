@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "files.h"
 #include "toc_model.h"
+#include "files.h"
 
 struct ProductSettings {
     std::string name;
@@ -28,7 +28,7 @@ struct Project {
     std::string dir;   // its folder: relative sources are taken from here
     ProductSettings product;
     PackageSettings package;
-    TocModel toc;                 // everything the table of contents carries
+    TocModel toc;  // everything the table of contents carries
     std::vector<FileSpec> files;  // [[files]] (files_project.cpp)
     FileDataOptions fileData;     // command line: level, compressor, volume size
 };

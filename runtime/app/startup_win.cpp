@@ -5,13 +5,13 @@
 #include "app/command_line.h"
 #include "app/exit_path.h"
 #include "app/startup.h"
-#include "engine/extract_stream.h"
+#include "engine/install_run.h"
 #include "foundation/errors.h"
 #include "foundation/setup_state.h"
+#include "package/locator.h"
 #include "package/plugin.h"
 #include "package/resources.h"
 #include "package/toc.h"
-#include "text/variables.h"
 #include "text/folder_values.h"
 
 const char* const kMsgTocNotRead = "Couldn't read TOC. Aborting.";
@@ -78,11 +78,14 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         ShowMessage(nullptr, kMsgTocNotRead, nullptr, kMbIconHand);
         return (int)ExitCodeFor(false);
     }
-    // The package texts: PluginText reaches the plug-in through slot 6.
-    ExpandFolderPlaceholders(g_Setup.Toc.PluginText);
-    StorePluginTextSlot();
-    // The checks join here as they land. Initialisation: the resources and
-    // the plug-in DLL (the main window and the wizard image join here).
+    // The source and temporary folders join here.
+    PreparePackageTexts();
+    // The early checks
+    // (autorun, single instance, registry access, previous installation,
+    // confirmation) and the initialisation join here as they land.
+
+    // Initialisation: the resources and the plug-in DLL (the main window
+    // and the wizard image join here).
     int32_t init = LoadResources();
     if (init < 0) {
         ByteString text;
@@ -93,15 +96,16 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     }
     CallAdvancedEntry();
     HookEntryPoint0();
-    // The install run joins here as it lands.
-    // Until the install run does, a silent setup writes the file stream out
-    // (a leading placeholder of a target path stands for the setup's folder).
+
     if (g_Setup.Silent) {
-        ByteString folder(g_Setup.ExePath);
-        uint32_t slash = folder.FindLast("\\", 0, true);
-        folder.Resize(slash == kNotFound ? 0 : slash);
-        if (ExtractFileStream(folder.CStr()) < 0) return (int)ExitCodeFor(false);
+        bool installed = RunInstallation(nullptr);
+        ReleaseResources();
+        if (!installed) return (int)ExitCodeFor(false);
+        // Launcher mode, the pending replacements with the restart, and the
+        // finish actions follow the run here.
+        return (int)ExitCodeFor(true);
     }
+    // The wizard and its message loop join here.
     ReleaseResources();
     return (int)ExitCodeFor(true);
 }

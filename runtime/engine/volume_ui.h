@@ -7,7 +7,7 @@
 #include "foundation/byte_string.h"
 #include "foundation/errors.h"
 
-bool PathExists(const char* path);
+#include "text/text_platform.h"  // PathExists
 // Shows the next-volume dialog for `candidate` (which Browse may change).
 // 1 for OK, 0 for Cancel.
 int32_t NextVolumeDialog(ByteString& candidate);

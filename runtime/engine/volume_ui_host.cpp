@@ -3,8 +3,6 @@
 
 #include "engine/volume_ui.h"
 
-// PathExists: text/text_platform_host.cpp.
-
 int32_t NextVolumeDialog(ByteString&) { return 0; }
 
 WindowHandle VolumeOwnerWindow() { return nullptr; }

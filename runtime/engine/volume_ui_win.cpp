@@ -105,8 +105,6 @@ INT_PTR CALLBACK VolumeDialogProc(HWND dialog, UINT message, WPARAM wParam, LPAR
 
 }  // namespace
 
-// PathExists: text/text_platform_win.cpp.
-
 int32_t NextVolumeDialog(ByteString& candidate) {
     DialogContext c{&candidate};
     INT_PTR r = DialogBoxParamA((HINSTANCE)g_Setup.ModuleInstance, MAKEINTRESOURCEA(IDD_NEXT_VOLUME),

@@ -6,8 +6,8 @@
 #include <cstdlib>
 
 #include "foundation/errors.h"
-#include "foundation/errors_host.h"
 #include "foundation/file_io.h"
+#include "foundation/errors_host.h"
 #include "foundation/setup_state.h"
 
 static MessageHook g_MessageHook = nullptr;

@@ -46,4 +46,4 @@ int32_t ReadStreamConditions(FileHandle f, uint32_t flags, ConditionSet** out) {
     return kConditionsOk;
 }
 
-// FreeConditionSet lives with the table-of-contents records (toc_records.cpp).
+// FreeConditionSet is defined with the table-of-contents reader (package/toc_records.cpp).

@@ -41,9 +41,3 @@ void InitPluginServices() {
     t.SetVariableNumber = ServiceSetVariableNumber;
 }
 
-void StorePluginTextSlot() { g_Setup.Plugin.Services.PluginText = g_Setup.Toc.PluginText.CStr(); }
-
-void StoreLateServiceSlots() {
-    g_Setup.Plugin.Services.WizardBitmap = g_Setup.WizardBitmap;
-    g_Setup.Plugin.Services.Silent = g_Setup.Silent ? 1 : 0;
-}
