@@ -116,6 +116,7 @@ bool BuildSetup(const Project& project, const std::string& runtimePath, const st
     Bytes sealedToc = SealTwiceReproducibly(WriteTocPlain(toc));
     w.SetWord(layout::hdr::kTocOffset, w.AppendPart(sealedToc));
     w.SetWord(layout::hdr::kTocLength, (uint32_t)sealedToc.size());
+    if (!AppendResources(w, project, error)) return false;
     w.hasReserved = project.package.hasReserved;
     w.reserved = project.package.reserved;
     std::vector<Bytes> volumes;

@@ -2,6 +2,7 @@
 #include "project.h"
 
 #include "project_toc.h"
+#include "resources.h"
 #include "schema.h"
 
 namespace {
@@ -15,6 +16,7 @@ std::vector<KeySpec> TopLevelKeys() {
         {"files", ValueKind::ArrayOfTables},
     };
     for (const KeySpec& k : TocTopLevelKeys()) keys.push_back(k);
+    keys.push_back(ResourcesTopLevelKey());
     return keys;
 }
 
@@ -69,7 +71,8 @@ bool LoadProject(const std::string& path, Project& out, std::string& error) {
         }
     }
     Problem problem{path, ""};
-    if (!ReadTocSections(root, out, problem)) {
+    if (ReadTocSections(root, out, problem)) ReadResourcesSection(root, out, problem);
+    if (!problem.ok()) {
         error = problem.message;
         return false;
     }
