@@ -39,6 +39,7 @@ project() {  # plugin music_library extra...
   cat <<T
 [product]
 name = "Resources E2E"
+window_title = "Resources E2E"
 plugin_text = "$RECORD_TOML"
 [resources]
 plugin = "fixtures/$1"
@@ -148,3 +149,17 @@ for exe in bad-plugin bad-music; do
   [ ! -f "$SCRATCH/record.log" ] || fail "$exe: the plug-in was called after a failed initialisation"
 done
 expect_eq "$(leftovers)" 0 "failed initialisations leave no extracted files"
+
+# Not silent: the initialisation message names the code (-8 the plug-in
+# does not load, -2 the music library lacks an entry point).
+PROBE="$ZELVAN_BUILD/win/tools/message_box_probe.exe"
+for pair in "bad-plugin -8" "bad-music -2"; do
+  set -- $pair
+  set +e
+  timeout 60 "$WINE" "$SCRATCH/$1.exe" </dev/null & setup_pid=$!
+  text=$(timeout 60 "$WINE" "$PROBE" "Resources E2E" 30 </dev/null | tr -d '\r')
+  wait $setup_pid; rc=$?
+  set -e
+  expect_eq "$text" "Initialization failed. Aborting. Error code: $2" "$1: the initialisation message"
+  expect_eq "$rc" 0 "$1: failure exit code after the message"
+done
