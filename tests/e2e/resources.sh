@@ -163,3 +163,53 @@ for pair in "bad-plugin -8" "bad-music -2"; do
   expect_eq "$text" "Initialization failed. Aborting. Error code: $2" "$1: the initialisation message"
   expect_eq "$rc" 0 "$1: failure exit code after the message"
 done
+
+# A compressed item whose gzip header is damaged fails its step with the
+# step's code; the offsets come from `inspect`.
+cat > "$SCRATCH/items.toml" <<T
+[product]
+name = "Resources E2E"
+window_title = "Resources E2E"
+[resources]
+plugin = "fixtures/plugin_record.dll"
+music_library = "fixtures/test_musiclib.dll"
+uninstaller = "fixtures/uninstall.exe"
+background = "fixtures/a.bmp"
+fonts = ["fixtures/setup.ttf"]
+[[resources.bitmap]]
+id = 1
+file = "fixtures/b.bmp"
+T
+"$BUILDER" "$SCRATCH/items.toml" -o "$SCRATCH/items.exe"
+"$BUILDER" inspect "$SCRATCH/items.exe" > "$SCRATCH/items.txt"
+item_offset() {  # the line's prefix as inspect prints it
+  grep -F -A1 "$1" "$SCRATCH/items.txt" | grep -o 'bytes at [0-9]*' | head -1 | awk '{print $3}'
+}
+corrupt() {  # offset output
+  python3 - "$SCRATCH/items.exe" "$2" "$1" <<'P'
+import sys
+data = bytearray(open(sys.argv[1], 'rb').read())
+data[int(sys.argv[3])] ^= 0xFF
+open(sys.argv[2], 'wb').write(data)
+P
+}
+while IFS='|' read -r what code; do
+  offset=$(item_offset "$what")
+  [ -n "$offset" ] || fail "inspect shows no offset for '$what'"
+  corrupt "$offset" "$SCRATCH/damaged.exe"
+  set +e
+  timeout 60 "$WINE" "$SCRATCH/damaged.exe" </dev/null & setup_pid=$!
+  text=$(timeout 60 "$WINE" "$PROBE" "Resources E2E" 30 </dev/null | tr -d '\r')
+  wait $setup_pid; rc=$?
+  set -e
+  expect_eq "$text" "Initialization failed. Aborting. Error code: $code" "damaged $what"
+  expect_eq "$rc" 0 "damaged $what: failure exit code"
+done <<'L'
+bitmaps: 1|-42
+setup fonts: 1|-45
+music library:|-1
+plug-in DLL:|-7
+background picture: compressed bitmap|-47
+uninstaller:|-15
+L
+expect_eq "$(leftovers)" 0 "damaged items leave no extracted files"
