@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "app/exit_path.h"
+#include "app/initialize.h"
 #include "foundation/file_io.h"
 #include "foundation/setup_state.h"
 #include "package/resources.h"
@@ -21,8 +22,7 @@ void ExitSetup(int) {
         g_Setup.CodecOutput = nullptr;
     }
     RollBack();  // 3. undo what the uninstall log recorded
-    // 4. clean up (start-up); its resources' part: the plug-in and the
-    // libraries unloaded, the extracted files deleted
-    ReleaseResources();
+    Cleanup();  // 4. the full clean-up
+
     ExitProcess(ExitCodeFor(false));
 }

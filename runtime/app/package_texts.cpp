@@ -1,7 +1,9 @@
 // PreparePackageTexts: the package's texts that start-up expands once.
 #include <initializer_list>
 
+#include "app/initialize.h"
 #include "app/startup.h"
+#include "format/package_layout.h"
 #include "foundation/setup_state.h"
 #include "package/plugin.h"
 #include "text/variables.h"
@@ -14,8 +16,15 @@ void PreparePackageTexts() {
         ExpandFolderPlaceholders(*text);
     for (ByteString* text : {&s.InstallDir, &s.ProgramGroup, &t.AppName, &t.VendorKeyName, &s.WindowTitle})
         ExpandVariables(*text);
+    // 2. The file-safe product name (the single-instance mutex).
+    s.AppNameSafe = FileSafeName(t.AppName);
     // 3. The plug-in's text slot.
     StorePluginTextSlot();
-    // 2 and 4 (the file-safe product name, the space and progress totals of
-    // the header) join with their owners.
+    // 4. The minimal installation's space and progress totals; the selection
+    // pages replace them.
+    const ByteString& h = s.PackageHeader;
+    s.RequiredSpaceTotal = h.ReadU32BE(layout::hdr::kSpaceMinimal);
+    s.ProgressTotalA = h.ReadU32BE(layout::hdr::kProgressMinimalA);
+    s.ProgressTotalB = h.ReadU32BE(layout::hdr::kProgressMinimalB);
+    s.ProgressTotalFiles = h.ReadU32BE(layout::hdr::kProgressMinimalC);
 }

@@ -4,6 +4,7 @@
 
 #include "app/command_line.h"
 #include "app/exit_path.h"
+#include "app/initialize.h"
 #include "app/startup.h"
 #include "engine/install_run.h"
 #include "foundation/errors.h"
@@ -13,6 +14,9 @@
 #include "package/resources.h"
 #include "package/toc.h"
 #include "text/folder_values.h"
+#include "update/admin_check.h"
+#include "update/previous_install.h"
+#include "update/rights_check.h"
 
 const char* const kMsgTocNotRead = "Couldn't read TOC. Aborting.";
 const char* const kMsgInitFailed = "Initialization failed. Aborting. Error code: %d";
@@ -68,43 +72,63 @@ static void EnsureTempFolder() {
     if (GetFileAttributesA(temp) == INVALID_FILE_ATTRIBUTES) CreateDirectoryA(temp, nullptr);
 }
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
-    InitCommonControls();
-    EnsureTempFolder();
-    ParseCommandLine(instance);
-    InitFolderValues();
+// The early checks of steps 8 to 13: false ends the setup (each check shows
+// its own message). A launcher runs none of the last four.
+static bool PassesEarlyChecks() {
+    const SetupState& s = g_Setup;
+    bool launcher = s.Toc.LauncherMode != 0;
+    if (RunAutorunCommand()) return false;                   // 8
+    if (!launcher && CheckSingleInstance()) return false;    // 9
+    if (!launcher && !CheckRegistryAccess()) return false;   // 10
+    if (!launcher && !CheckPreviousInstallation()) return false;  // 11
+    if (g_Setup.Toc.PackageKind & kKindUpdate) g_Setup.Options &= ~kOptOfferSecondProgram;  // 12
+    if (!launcher && !ConfirmInstallation()) return false;   // 13
+    return true;
+}
 
-    if (ReadToc() < 0) {
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    InitCommonControls();   // 1
+    EnsureTempFolder();     // 2
+    ParseCommandLine(instance);  // 3
+    InitFolderValues();     // 4
+
+    if (ReadToc() < 0) {    // 5
         ShowMessage(nullptr, kMsgTocNotRead, nullptr, kMbIconHand);
         return (int)ExitCodeFor(false);
     }
-    // The source and temporary folders join here.
-    PreparePackageTexts();
-    // The early checks (autorun, single instance, registry access, previous
-    // installation, confirmation) and the initialisation join here.
+    PrepareFolders();       // 6
+    PreparePackageTexts();  // 7
+    if (!PassesEarlyChecks()) return (int)ExitCodeFor(false);
 
-    // Initialisation: the resources and the plug-in DLL (the main window
-    // and the wizard image join here).
-    int32_t init = LoadResources();
+    int32_t init = Initialize();  // 14
     if (init < 0) {
         ByteString text;
         text.Format(kMsgInitFailed, init);
         ShowMessage(nullptr, text.CStr(), nullptr, kMbIconHand);
-        ReleaseResources();
+        Cleanup();
         return (int)ExitCodeFor(false);
     }
-    CallAdvancedEntry();
-    HookEntryPoint0();
+    if (g_Setup.Toc.RequireAdmin && !IsAdministrator()) {  // 15
+        ShowMessage(nullptr, g_Setup.MessageTable[177].CStr(), nullptr, kMbIconHand);
+        ExitSetup(1);
+    }
 
-    if (g_Setup.Silent) {
+    if (g_Setup.Silent) {  // 16
         bool installed = RunInstallation(nullptr);
-        ReleaseResources();
-        if (!installed) return (int)ExitCodeFor(false);
-        // Launcher mode, the pending replacements with the restart, and the
-        // finish actions follow the run here.
+        if (!installed) {
+            Cleanup();
+            return (int)ExitCodeFor(false);
+        }
+        // Then: RunLauncher in launcher mode; else RegisterPendingReplacements
+        // with the restart (option bit 1), else the finish actions (launch,
+        // readme, second program by option bits 3+14, 2+15, 27).
+        Cleanup();
         return (int)ExitCodeFor(true);
     }
-    // The wizard and its message loop join here.
-    ReleaseResources();
-    return (int)ExitCodeFor(true);
+    // 17. The wizard: GoNext (hooks not suppressed), then MessageLoop() until
+    // the wizard posts its quit code (1 at its end), RunLauncher in launcher
+    // mode. Until the wizard lands nothing posts a quit message, so the loop
+    // is not entered.
+    Cleanup();
+    return (int)ExitCodeFor(true);  // 18
 }

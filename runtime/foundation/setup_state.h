@@ -109,6 +109,14 @@ struct SetupState {
     uint8_t WizardHasSelectionPages = 0;
     ByteString ComponentSelected;
 
+    // --- start-up: folders, texts and checks (app/initialize*.cpp) ---
+    ByteString AppNameSafe;          // AppName with : / \ | * ? " < > as '_' (mutex name)
+    uint64_t ProgressTotalA = 0;     // header word 208 until the selection pages replace it
+    uint64_t ProgressTotalB = 0;     // header word 212
+    uint64_t DestinationFreeSpace = 0;  // free bytes on InstallDir's drive at initialisation
+    void* InstanceMutex = nullptr;   // single-instance mutex, open until the process ends
+    void* InitialisingBox = nullptr; // the modeless dialog 18 during initialisation
+
     // --- language ---
     ByteString MessageTable[kMessageCount];
     uint32_t LanguageId = 0;

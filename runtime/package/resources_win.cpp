@@ -14,6 +14,7 @@
 #include "graphics/media_libraries.h"
 #include "package/plugin.h"
 #include "package/resource_records.h"
+#include "package/language_set.h"
 #include "package/resources.h"
 
 namespace {
@@ -139,8 +140,13 @@ int32_t LoadResources() {
         if (LoadPlugin(s.Plugin.Path.CStr()) != kPluginLoaded) return kResPluginLoad;
     }
     if (wizard && (r = LoadSlideNames()) != kResourcesOk) return r;
-    // The language set loaded at start (header word 160) and the wizard
-    // title join here with the language sets.
+    if (wizard) {  // silent: no language set, MessageTable and WizardTitle stay empty
+        if (!LoadLanguageSet(Word(hdr::kLanguageStart))) return kResLanguageSet;
+        int title = (s.Toc.PackageKind & kKindUpdate) ? 9 : 8;
+        ByteString product = s.Toc.AppName;
+        s.WizardTitle.Clear();
+        s.WizardTitle.Format(s.MessageTable[title].CStr(), product.CStr());
+    }
     if ((r = LoadUninstaller()) != kResourcesOk) return r;
     StoreLateServiceSlots();
     return kResourcesOk;
