@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "toc_model.h"
+
 struct ProductSettings {
     std::string name;
     std::string version;
@@ -25,6 +27,7 @@ struct Project {
     std::string dir;   // its folder: relative sources are taken from here
     ProductSettings product;
     PackageSettings package;
+    TocModel toc;  // everything the table of contents carries
 };
 
 // Reads `path` into `out`. On failure returns false with `error` set to

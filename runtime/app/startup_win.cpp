@@ -8,6 +8,7 @@
 #include "foundation/errors.h"
 #include "foundation/setup_state.h"
 #include "package/toc.h"
+#include "text/folder_values.h"
 
 const char* const kMsgTocNotRead = "Couldn't read TOC. Aborting.";
 
@@ -60,6 +61,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     InitCommonControls();
     EnsureTempFolder();
     ParseCommandLine(instance);
+    InitFolderValues();
 
     if (ReadToc() < 0) {
         ShowMessage(nullptr, kMsgTocNotRead, nullptr, kMbIconHand);
