@@ -7,8 +7,6 @@
 source "$(dirname "$0")/../lib/e2e.sh"
 wine_fresh_prefix "$TEST_NAME"
 xvfb_start
-# xvfb_start replaces the EXIT trap of wine_fresh_prefix: stop both.
-trap 'kill ${XVFB_PID:-} 2>/dev/null || true; wineserver -k >/dev/null 2>&1 || true' EXIT
 TESTS="$ZELVAN_BUILD/win/win-tests.exe"
 
 run_filter() {  # filter marker -> output in $OUT
@@ -34,8 +32,6 @@ run_filter 'Values.ScreenValuesUnderXvfb:Values.DirectX*:Values.Ram*' "X screen 
 
 # Every version Wine 8 can pose as in a 32-bit prefix that the mask knows.
 for pose in win95 win98 winme nt40 win2k winxp win2003 win7; do
-  # wine_pose waits for the server to end, which the persistent server of
-  # wine_fresh_prefix never does; new processes read the version anyway.
-  "$WINE" reg add 'HKCU\Software\Wine' /v Version /d "$pose" /f >/dev/null 2>&1 </dev/null
+  wine_pose "$pose"
   ZELVAN_POSE=$pose run_filter 'Values.OperatingSystemMaskOnThePosedVersion' "posed $pose"
 done
