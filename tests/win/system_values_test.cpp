@@ -68,9 +68,9 @@ TEST_F(Values, ProcessorValuesMatchIdentification) {
 }
 
 TEST_F(Values, CpuSpeedIsPlausibleAndCached) {
-    std::string mhz = HostField(ReadHostFile("Z:\\proc\\cpuinfo"), "cpu MHz");
-    if (mhz.empty()) GTEST_SKIP() << "no /proc/cpuinfo through Z:";
-    double kernel = std::stod(mhz);
+    std::vector<double> clocks = HostClockCandidates(ReadHostFile("Z:\\proc\\cpuinfo"));
+    if (clocks.empty()) GTEST_SKIP() << "no /proc/cpuinfo through Z:";
+    double kernel = clocks[0];
     DWORD t0 = GetTickCount();
     int32_t speed = OperandNumber("<CPUSpeed>");
     DWORD first = GetTickCount() - t0;
@@ -78,7 +78,7 @@ TEST_F(Values, CpuSpeedIsPlausibleAndCached) {
     EXPECT_EQ(OperandNumber("<CPUSpeed>"), speed);
     DWORD second = GetTickCount() - t0;
     printf("kernel %.1f MHz, <CPUSpeed> %d (first %lu ms, cached %lu ms)\n", kernel, speed, first, second);
-    EXPECT_NEAR(speed, kernel, kernel * 0.1);
+    EXPECT_TRUE(PlausibleClock(speed, clocks)) << speed;
     EXPECT_GE(first, 300u) << "eight samples of about 60 ms";
     EXPECT_LT(second, 20u);
 }
