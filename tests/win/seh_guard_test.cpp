@@ -131,6 +131,19 @@ TEST(SehGuard, CalleeSavedRegistersAndStackComeBack) {
     EXPECT_EQ(CurrentExceptionChain(), before);
 }
 
+// A callee with the wrong convention (stdcall, pops its argument) returns
+// with ESP off by four; the guard gets back to its record all the same.
+extern "C" int32_t __stdcall PopsItsArgument(void* ctx) { return *static_cast<int32_t*>(ctx) + 1; }
+
+TEST(SehGuard, CalleeThatPopsItsArgument) {
+    uintptr_t before = CurrentExceptionChain();
+    int32_t value = 41, result = 0;
+    GuardedFn wrong = reinterpret_cast<GuardedFn>(reinterpret_cast<void*>(PopsItsArgument));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(CallGuarded(wrong, &value, &result), kGuardCompleted);
+    EXPECT_EQ(result, 42);
+    EXPECT_EQ(CurrentExceptionChain(), before);
+}
+
 struct NestedCtx {
     GuardedFn inner;
     int32_t innerRc = 0;
