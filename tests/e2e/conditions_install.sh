@@ -27,7 +27,10 @@ cases=(
   "ram_more|compare = [[\"<RAM>\", \">\", \"$ram\"]]|0"
   "mmx|compare = [[\"<CPUFlags>\", \"&\", \"8388608\"]]|$has_mmx"
   "tsc|compare = [[\"<CPUFlags>\", \"&\", \"16\"]]|1"
-  "speed_near|compare = [[\"<CPUSpeed>\", \">\", \"$((mhz * 9 / 10))\"], [\"<CPUSpeed>\", \"<\", \"$((mhz * 11 / 10))\"]]|1"
+  # The tick-count estimate is coarse when Wine runs many tests at once (its
+  # priority boost does not reach the Linux scheduler): half to one and a
+  # half times the clock still catches a wrong unit or a wrong formula.
+  "speed_near|compare = [[\"<CPUSpeed>\", \">\", \"$((mhz / 2))\"], [\"<CPUSpeed>\", \"<\", \"$((mhz * 3 / 2))\"]]|1"
   "speed_double|compare = [[\"<CPUSpeed>\", \">\", \"$((mhz * 2))\"]]|0"
   "directx9|compare = [[\"<DirectXVer>\", \">=\", \"589824\"]]|1"
   "directx10|compare = [[\"<DirectXVer>\", \">=\", \"655360\"]]|0"

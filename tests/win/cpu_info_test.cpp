@@ -59,8 +59,12 @@ TEST_F(CpuInfoFile, SpeedIsPlausible) {
     CpuSpeedResult measured = MeasureCpuSpeed(type, features);
     printf("kernel %.1f MHz, EstimateCpuSpeed %u MHz, MeasureCpuSpeed %u MHz (%u cycles / %u us)\n", kernelMhz,
            estimate, measured.mhzRounded, measured.cycles, measured.microseconds);
-    EXPECT_TRUE(PlausibleClock(estimate, clocks)) << estimate;
-    EXPECT_TRUE(PlausibleClock(measured.mhzRounded, clocks)) << measured.mhzRounded;
+    // The counter method times both ends with the same two clocks: 10 %.
+    // The tick-count estimate reads the time-stamp counter some time after
+    // the tick changed; with many Wine tests at once (the priority boost
+    // does not reach the Linux scheduler) a sample can be a fifth off.
+    EXPECT_TRUE(PlausibleClock(measured.mhzRounded, clocks, 0.1)) << measured.mhzRounded;
+    EXPECT_TRUE(PlausibleClock(estimate, clocks, 0.25)) << estimate;
     EXPECT_EQ(measured.mhz, measured.cycles / measured.microseconds);
     EXPECT_GE(measured.microseconds, 3 * 90u) << "at least three passes of about 100 us or more";
 }

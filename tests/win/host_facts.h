@@ -77,10 +77,10 @@ inline std::vector<double> HostClockCandidates(const std::string& cpuinfo) {
     return out;
 }
 
-// True when `mhz` is within 10 % of one of the candidates.
-inline bool PlausibleClock(double mhz, const std::vector<double>& candidates) {
+// True when `mhz` is within `tolerance` (a fraction) of one of the candidates.
+inline bool PlausibleClock(double mhz, const std::vector<double>& candidates, double tolerance) {
     for (double c : candidates)
-        if (c > 0 && mhz >= c * 0.9 && mhz <= c * 1.1) return true;
+        if (c > 0 && mhz >= c * (1 - tolerance) && mhz <= c * (1 + tolerance)) return true;
     return false;
 }
 

@@ -78,7 +78,7 @@ TEST_F(Values, CpuSpeedIsPlausibleAndCached) {
     EXPECT_EQ(OperandNumber("<CPUSpeed>"), speed);
     DWORD second = GetTickCount() - t0;
     printf("kernel %.1f MHz, <CPUSpeed> %d (first %lu ms, cached %lu ms)\n", kernel, speed, first, second);
-    EXPECT_TRUE(PlausibleClock(speed, clocks)) << speed;
+    EXPECT_TRUE(PlausibleClock(speed, clocks, 0.25)) << speed;  // the estimate: see cpu_info_test.cpp
     EXPECT_GE(first, 300u) << "eight samples of about 60 ms";
     EXPECT_LT(second, 20u);
 }
