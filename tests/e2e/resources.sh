@@ -165,7 +165,9 @@ for pair in "bad-plugin -8" "bad-music -2"; do
 done
 
 # A compressed item whose gzip header is damaged fails its step with the
-# step's code; the offsets come from `inspect`.
+# step's code; the offsets come from `inspect`. So does a damaged language
+# set. A failure after the language step is titled with the wizard title,
+# the language set's message 8 ("%s Setup") with the product name.
 cat > "$SCRATCH/items.toml" <<T
 [product]
 name = "Resources E2E"
@@ -183,6 +185,10 @@ T
 "$BUILDER" "$SCRATCH/items.toml" -o "$SCRATCH/items.exe"
 "$BUILDER" inspect "$SCRATCH/items.exe" > "$SCRATCH/items.txt"
 item_offset() {  # the line's prefix as inspect prints it
+  if [ "$1" = "language offset" ]; then  # the middle of the first (sealed) set
+    awk '$1 == "language" && $2 == "offset" {print $3 + 40}' "$SCRATCH/items.txt"
+    return
+  fi
   grep -F -A1 "$1" "$SCRATCH/items.txt" | grep -o 'bytes at [0-9]*' | head -1 | awk '{print $3}'
 }
 corrupt() {  # offset output
@@ -193,23 +199,24 @@ data[int(sys.argv[3])] ^= 0xFF
 open(sys.argv[2], 'wb').write(data)
 P
 }
-while IFS='|' read -r what code; do
+while IFS='|' read -r what code title; do
   offset=$(item_offset "$what")
   [ -n "$offset" ] || fail "inspect shows no offset for '$what'"
   corrupt "$offset" "$SCRATCH/damaged.exe"
   set +e
   timeout 60 "$WINE" "$SCRATCH/damaged.exe" </dev/null & setup_pid=$!
-  text=$(timeout 60 "$WINE" "$PROBE" "Resources E2E" 30 </dev/null | tr -d '\r')
+  text=$(timeout 60 "$WINE" "$PROBE" "$title" 30 </dev/null | tr -d '\r')
   wait $setup_pid; rc=$?
   set -e
-  expect_eq "$text" "Initialization failed. Aborting. Error code: $code" "damaged $what"
+  expect_eq "$text" "Initialization failed. Aborting. Error code: $code" "damaged $what (box '$title')"
   expect_eq "$rc" 0 "damaged $what: failure exit code"
 done <<'L'
-bitmaps: 1|-42
-setup fonts: 1|-45
-music library:|-1
-plug-in DLL:|-7
-background picture: compressed bitmap|-47
-uninstaller:|-15
+bitmaps: 1|-42|Resources E2E
+setup fonts: 1|-45|Resources E2E
+music library:|-1|Resources E2E
+plug-in DLL:|-7|Resources E2E
+background picture: compressed bitmap|-47|Resources E2E
+language offset|-16|Resources E2E
+uninstaller:|-15|Resources E2E Setup
 L
 expect_eq "$(leftovers)" 0 "damaged items leave no extracted files"
