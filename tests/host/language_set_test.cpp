@@ -14,9 +14,19 @@
 #include "package/locator.h"
 #include "package_writer.h"
 #include "project.h"
+#include "package/records.h"
 #include "text/variables.h"
 
 namespace {
+
+// Variable records made by a test are freed after it.
+struct LanguageSet : ::testing::Test {
+    void TearDown() override {
+        for (int32_t i = 0; i < g_Setup.Variables.Count; i++) delete (Variable*)g_Setup.Variables.At(i);
+        g_Setup.Variables.Clear();
+    }
+};
+
 
 std::string Dir() {
     static std::string dir;
@@ -64,7 +74,7 @@ start = true
 2 = "Abbruch"
 )";
 
-TEST(LanguageSet, BothSetsLoadByIndexWithTheirIdsAndOverrides) {
+TEST_F(LanguageSet, BothSetsLoadByIndexWithTheirIdsAndOverrides) {
     std::string error;
     ASSERT_TRUE(BuildAndLocate("two", kTwoSets, error)) << error;
     EXPECT_EQ(g_Setup.PackageHeader.ReadU32BE(layout::hdr::kLanguageCount), 2u);
@@ -90,7 +100,7 @@ TEST(LanguageSet, BothSetsLoadByIndexWithTheirIdsAndOverrides) {
     EXPECT_EQ(Msg(2), "Cancel");
 }
 
-TEST(LanguageSet, WithoutSectionsTheEnglishSetIsShipped) {
+TEST_F(LanguageSet, WithoutSectionsTheEnglishSetIsShipped) {
     std::string error;
     ASSERT_TRUE(BuildAndLocate("none", "", error)) << error;
     EXPECT_EQ(g_Setup.PackageHeader.ReadU32BE(layout::hdr::kLanguageCount), 1u);
@@ -104,7 +114,7 @@ TEST(LanguageSet, WithoutSectionsTheEnglishSetIsShipped) {
     EXPECT_EQ(Msg(177).substr(0, 24), "You need administrator r");
 }
 
-TEST(LanguageSet, DamagedTextKeepsTheOldMessages) {
+TEST_F(LanguageSet, DamagedTextKeepsTheOldMessages) {
     std::string error;
     ASSERT_TRUE(BuildAndLocate("damaged", kTwoSets, error)) << error;
     ClearMessages();
@@ -131,7 +141,7 @@ TEST(LanguageSet, DamagedTextKeepsTheOldMessages) {
     EXPECT_STREQ(GetVariableText("<LanguageID>"), "1031");
 }
 
-TEST(LanguageSet, StoredTextRules) {
+TEST_F(LanguageSet, StoredTextRules) {
     ClearMessages();
     g_Setup.MessageTable[5] = "previous";
     ByteString text("a\r\nb<\\r><\\n>c\r\n\r\nd<\\T>\r\n");
@@ -154,7 +164,7 @@ struct DirectiveCase {
     bool ok;
 };
 
-TEST(LanguageSet, DirectiveCheck) {
+TEST_F(LanguageSet, DirectiveCheck) {
     const DirectiveCase cases[] = {
         {13, "Welcome to %s, installing %s", true},
         {13, "Welcome to %s", false},                // one argument missing
@@ -182,7 +192,7 @@ TEST(LanguageSet, DirectiveCheck) {
         EXPECT_EQ(CheckMessageDirectives(c.index, c.text).empty(), c.ok) << c.index << " '" << c.text << "'";
 }
 
-TEST(LanguageSet, ShippedSetsKeepTheirDirectives) {
+TEST_F(LanguageSet, ShippedSetsKeepTheirDirectives) {
     for (int i = 0; i < kLanguageMessageCount; i++) {
         const char* e = kEnglishMessages[i] ? kEnglishMessages[i] : "";
         const char* g = kGermanMessages[i] ? kGermanMessages[i] : "";
@@ -204,7 +214,7 @@ struct RefusalCase {
     const char* problem;
 };
 
-TEST(LanguageSet, ProjectRefusals) {
+TEST_F(LanguageSet, ProjectRefusals) {
     const RefusalCase cases[] = {
         {"[[languages]]\nset = \"english\"\n[languages.messages]\n13 = \"Welcome %s\"\n", "must have the directives %s %s"},
         {"[[languages]]\nset = \"english\"\n[languages.messages]\n200 = \"x\"\n", "not a message number"},
@@ -226,7 +236,7 @@ TEST(LanguageSet, ProjectRefusals) {
     }
 }
 
-TEST(LanguageSet, OwnSetFromEmptyMessages) {
+TEST_F(LanguageSet, OwnSetFromEmptyMessages) {
     std::string error;
     ASSERT_TRUE(BuildAndLocate("own",
                                "[[languages]]\nname = \"Mine\"\nid = 1043\n[languages.messages]\n4 = \"Verder\"\n",

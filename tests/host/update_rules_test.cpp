@@ -18,6 +18,15 @@
 
 namespace {
 
+// Variable records made by a test are freed after it.
+struct UpdateRules : ::testing::Test {
+    void TearDown() override {
+        for (int32_t i = 0; i < g_Setup.Variables.Count; i++) delete (Variable*)g_Setup.Variables.At(i);
+        g_Setup.Variables.Clear();
+    }
+};
+
+
 std::vector<std::string> g_Boxes;
 std::vector<std::string> g_Titles;
 void Record(const char* text, const char* title, uint32_t) {
@@ -40,7 +49,7 @@ struct RangeCase {
     int32_t expected;
 };
 
-TEST(UpdateRules, RangeTable) {
+TEST_F(UpdateRules, RangeTable) {
     const RangeCase cases[] = {
         {"1.5", "1.0", "2.0", kVersionSupported},
         {"2.0", "1.0", "2.0", kVersionAlreadyInstalled},
@@ -68,7 +77,7 @@ struct ListCase {
     const char* display;
 };
 
-TEST(UpdateRules, ListTable) {
+TEST_F(UpdateRules, ListTable) {
     const ListCase cases[] = {
         {"1.0|1.1|1.2", "1.1", "2.0", kVersionSupported, "1.0, 1.1"},
         {"1.0|1.1|1.2", "1.3", "2.0", kVersionNotSupported, "1.0, 1.1 and 1.2"},
@@ -103,7 +112,7 @@ struct Settings {
     }
 };
 
-TEST(UpdateRules, RangeMessagesBuiltInAndFromVariables) {
+TEST_F(UpdateRules, RangeMessagesBuiltInAndFromVariables) {
     Boxes boxes;
     Settings s("1.0", "2.0");
     EXPECT_TRUE(CheckVersionRange("1.5"));
@@ -125,7 +134,7 @@ TEST(UpdateRules, RangeMessagesBuiltInAndFromVariables) {
     EXPECT_EQ(g_Boxes[4], "This update updates to version 2.0 which is already installed on your system.");
 }
 
-TEST(UpdateRules, ListMessagesAndTheListIsConsumed) {
+TEST_F(UpdateRules, ListMessagesAndTheListIsConsumed) {
     Boxes boxes;
     Settings s("1.0|1.1|1.2", "2.0");
     EXPECT_FALSE(CheckVersionList("1.3"));
@@ -147,7 +156,7 @@ TEST(UpdateRules, ListMessagesAndTheListIsConsumed) {
     EXPECT_EQ(g_Boxes.size(), 3u);
 }
 
-TEST(UpdateRules, MessageFromVariableLimits) {
+TEST_F(UpdateRules, MessageFromVariableLimits) {
     SetVariableText("<__Test_Text__>", "%s is here, %s again");
     EXPECT_STREQ(MessageFromVariable("<__Test_Text__>", "built-in", 2), "%s is here, %s again");
     SetVariableText("<__Test_Text__>", "%s%s%s");  // three '%': more than the two arguments
@@ -157,7 +166,7 @@ TEST(UpdateRules, MessageFromVariableLimits) {
     EXPECT_STREQ(MessageFromVariable("<__Test_None__>", "built-in", 2), "built-in");
 }
 
-TEST(UpdateRules, ConfirmationWordingAndAnswer) {
+TEST_F(UpdateRules, ConfirmationWordingAndAnswer) {
     Boxes boxes;
     Settings s("", "3.1");
     EXPECT_TRUE(ConfirmInstallation());  // option bit clear: nothing asked
@@ -217,6 +226,17 @@ RegistryKey* Key(RegistryKey& parent, const char* name, bool withValue = false) 
     return k;
 }
 
+void FreeTree(RegistryKey& k) {
+    for (int32_t i = 0; i < k.values.Count; i++) delete (RegistryValue*)k.values.At(i);
+    for (int32_t i = 0; i < k.subkeys.Count; i++) {
+        RegistryKey* sub = (RegistryKey*)k.subkeys.At(i);
+        FreeTree(*sub);
+        delete sub;
+    }
+    k.values.Clear();
+    k.subkeys.Clear();
+}
+
 struct WalkCase {
     const char* what;
     std::set<std::string> exists, writable, unreadable;
@@ -259,6 +279,7 @@ TEST(RegistryAccess, WalkTable) {
         EXPECT_TRUE(g_Keys.empty()) << c.what << ": every opened key is closed";
         g_Keys.clear();
     }
+    FreeTree(root);
 }
 
 }  // namespace
