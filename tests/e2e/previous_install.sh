@@ -7,6 +7,7 @@
 # full installation with <IsUpdate> 0, or ends with failure without the
 # fallback. An "AutorunCommand" value runs instead of the setup.
 source "$(dirname "$0")/../lib/e2e.sh"
+xvfb_start
 wine_fresh_prefix "$TEST_NAME"
 
 PROBE="$ZELVAN_BUILD/win/tools/log_probe.exe"
@@ -77,6 +78,35 @@ if [ -f "$D/uninst.exe" ] && tail -c 200 "$D/uninst.exe" | grep -q OLD-UNINSTALL
 fi
 echo "ok: exit code 1: the old uninstaller's file was deleted"
 expect_eq "$(tr -d '\r\n' < "$D/app.txt")" "second" "the new installation is in place"
+
+# --- not silent: the question (the probe answers Cancel: the setup ends) --
+BOXES="$ZELVAN_BUILD/win/tools/message_box_probe.exe"
+ask() {  # exe -> the question's text in ASKED, the setup's exit code in ASK_RC
+  rm -f "$D/uninst.exe.cmdline"
+  set +e
+  timeout 60 "$WINE" "$1" </dev/null & local pid=$!
+  ASKED=$(timeout 60 "$WINE" "$BOXES" "Second Demo Setup" 30 </dev/null | tr -d '\r')
+  wait $pid; ASK_RC=$?
+  set -e
+}
+ask "$SCRATCH/setup2.exe"
+expect_eq "$ASKED" "Second Demo is already installed on your system. It is highly recommended to uninstall the application before re-installing. Do you want to uninstall Second Demo before re-installing?" \
+  "not silent: the built-in question names the product twice"
+expect_eq "$ASK_RC" 0 "Cancel ends the setup with failure"
+[ ! -e "$D/uninst.exe.cmdline" ] || fail "Cancel: the uninstaller ran"
+project p3.toml "third" '[[variable]]
+name = "<__Internal_AlreadyInstalled__>"
+value = "Remove %s first?<\\n>(%s)"'
+"$BUILDER" "$SCRATCH/p3.toml" -o "$SCRATCH/setup3.exe" >/dev/null
+ask "$SCRATCH/setup3.exe"
+expect_eq "$ASKED" "$(printf 'Remove Second Demo first?\n(Second Demo)')" "the question from the variable, <\\n> a line feed"
+project p4.toml "fourth" '[[variable]]
+name = "<__Internal_AlreadyInstalled__>"
+value = "%s %s %s"'
+"$BUILDER" "$SCRATCH/p4.toml" -o "$SCRATCH/setup4.exe" >/dev/null
+ask "$SCRATCH/setup4.exe"
+case "$ASKED" in "Second Demo is already installed"*) echo "ok: three '%': the built-in question";;
+  *) fail "a variable text with three '%' was used: '$ASKED'";; esac
 
 # --- exit code 0 (not removed), silent: the setup goes on over it -------
 rm -f "$D/uninst.exe.cmdline"
