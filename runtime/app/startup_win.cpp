@@ -8,6 +8,7 @@
 #include "engine/install_run.h"
 #include "foundation/errors.h"
 #include "foundation/setup_state.h"
+#include "package/locator.h"
 #include "package/toc.h"
 #include "text/folder_values.h"
 

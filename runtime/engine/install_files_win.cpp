@@ -108,6 +108,9 @@ EntryResult InstallEntry(FileEntry& e, ByteString& target, uint32_t dataPosition
     int32_t outcome = kLockedNothingDone;
     ByteString aside;
     if (!HandleLockedTarget(target, outcome, aside)) {
+        // The file in use stays as it was, read-only attribute included.
+        if (existed && GetFileAttributesA(target.CStr()) != INVALID_FILE_ATTRIBUTES)
+            SetFileAttributesA(target.CStr(), attributes);
         ReportFileProgress(e.dataSize);
         return kEntrySkipped;
     }
