@@ -21,5 +21,8 @@ status=0
 ctest --test-dir "$root/build/host" --output-on-failure -j "$(nproc)" || status=1
 # Windows-side tests: each takes a private copy of the run's template prefix.
 ctest --test-dir "$root/build/win" --output-on-failure -j "$(nproc)" || status=1
+# A short fuzzing run of the codec (clang, ASan, UBSan); its regression
+# inputs run first.
+bash "$root/scripts/fuzz.sh" codec_fuzz 10 || status=1
 echo "tests took $(( $(date +%s) - start )) s"
 exit $status
