@@ -70,6 +70,11 @@ struct FileStream {
 bool BuildFileStream(const std::vector<ResolvedFile>& files, const FileDataOptions& options, uint32_t firstOffset,
                      FileStream& out, std::string& error);
 
+// Header words 200 to 228: required space and the file total C of the
+// minimal and the typical installation (selection_totals.cpp).
+struct PackageWriter;
+void WriteSelectionTotals(PackageWriter& w, const std::vector<ResolvedFile>& files);
+
 // One gzip member of `data` (the builder's compressor).
 Bytes CompressMember(const Bytes& data, int level, bool useZlib);
 

@@ -335,6 +335,7 @@ bool AppendFileStream(PackageWriter& w, const Project& project, std::vector<Byte
     FileStream stream;
     uint32_t at = w.Offset();
     if (!BuildFileStream(files, project.fileData, at, stream, error)) return false;
+    WriteSelectionTotals(w, files);
     w.AppendPart(stream.first);
     w.SetWord(layout::hdr::kFileCount, stream.count);
     w.SetWord(layout::hdr::kFileOffset, at);

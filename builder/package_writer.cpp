@@ -118,6 +118,7 @@ bool BuildSetup(const Project& project, const std::string& runtimePath, const st
     w.SetWord(layout::hdr::kTocLength, (uint32_t)sealedToc.size());
     w.hasReserved = project.package.hasReserved;
     w.reserved = project.package.reserved;
+    if (!AppendResources(w, project.resources, project.dir, project.fileData.level, error)) return false;
     std::vector<Bytes> volumes;
     if (!AppendFileStream(w, project, volumes, error)) return false;
     w.Finish();

@@ -13,6 +13,7 @@ std::vector<KeySpec> TopLevelKeys() {
         {"product", ValueKind::Table},
         {"package", ValueKind::Table},
         {"files", ValueKind::ArrayOfTables},
+        {"resources", ValueKind::Table},
     };
     for (const KeySpec& k : TocTopLevelKeys()) keys.push_back(k);
     return keys;
@@ -73,5 +74,5 @@ bool LoadProject(const std::string& path, Project& out, std::string& error) {
         error = problem.message;
         return false;
     }
-    return LoadFileSpecs(path, root, out.files, error);
+    return LoadFileSpecs(path, root, out.files, error) && LoadResourceSpecs(path, root, out.resources, error);
 }

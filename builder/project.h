@@ -11,6 +11,7 @@
 
 #include "toc_model.h"
 #include "files.h"
+#include "resources.h"
 
 struct ProductSettings {
     std::string name;
@@ -30,6 +31,7 @@ struct Project {
     PackageSettings package;
     TocModel toc;  // everything the table of contents carries
     std::vector<FileSpec> files;  // [[files]] (files_project.cpp)
+    ResourceSpecs resources;      // [resources] (resources.cpp)
     FileDataOptions fileData;     // command line: level, compressor, volume size
 };
 

@@ -98,9 +98,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     HookEntryPoint0();
 
     if (g_Setup.Silent) {
-        bool installed = RunInstallation(nullptr);
+        // A run that stops ends through the one exit path: what the
+        // uninstall log recorded is rolled back, then the failure code.
+        if (!RunInstallation(nullptr)) ExitSetup(0);
         ReleaseResources();
-        if (!installed) return (int)ExitCodeFor(false);
         // Launcher mode, the pending replacements with the restart, and the
         // finish actions follow the run here.
         return (int)ExitCodeFor(true);
