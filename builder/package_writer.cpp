@@ -116,9 +116,9 @@ bool BuildSetup(const Project& project, const std::string& runtimePath, const st
     Bytes sealedToc = SealTwiceReproducibly(WriteTocPlain(toc));
     w.SetWord(layout::hdr::kTocOffset, w.AppendPart(sealedToc));
     w.SetWord(layout::hdr::kTocLength, (uint32_t)sealedToc.size());
+    if (!AppendResources(w, project, error)) return false;
     w.hasReserved = project.package.hasReserved;
     w.reserved = project.package.reserved;
-    if (!AppendResources(w, project.resources, project.dir, project.fileData.level, error)) return false;
     std::vector<Bytes> volumes;
     if (!AppendFileStream(w, project, volumes, error)) return false;
     w.Finish();

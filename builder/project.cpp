@@ -2,6 +2,7 @@
 #include "project.h"
 
 #include "project_toc.h"
+#include "resources.h"
 #include "schema.h"
 
 namespace {
@@ -13,9 +14,9 @@ std::vector<KeySpec> TopLevelKeys() {
         {"product", ValueKind::Table},
         {"package", ValueKind::Table},
         {"files", ValueKind::ArrayOfTables},
-        {"resources", ValueKind::Table},
     };
     for (const KeySpec& k : TocTopLevelKeys()) keys.push_back(k);
+    keys.push_back(ResourcesTopLevelKey());
     return keys;
 }
 
@@ -70,9 +71,10 @@ bool LoadProject(const std::string& path, Project& out, std::string& error) {
         }
     }
     Problem problem{path, ""};
-    if (!ReadTocSections(root, out, problem)) {
+    if (ReadTocSections(root, out, problem)) ReadResourcesSection(root, out, problem);
+    if (!problem.ok()) {
         error = problem.message;
         return false;
     }
-    return LoadFileSpecs(path, root, out.files, error) && LoadResourceSpecs(path, root, out.resources, error);
+    return LoadFileSpecs(path, root, out.files, error);
 }

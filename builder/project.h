@@ -31,7 +31,7 @@ struct Project {
     PackageSettings package;
     TocModel toc;  // everything the table of contents carries
     std::vector<FileSpec> files;  // [[files]] (files_project.cpp)
-    ResourceSpecs resources;      // [resources] (resources.cpp)
+    ResourcesModel resources;     // [resources] (resources_project.cpp)
     FileDataOptions fileData;     // command line: level, compressor, volume size
 };
 

@@ -111,6 +111,10 @@ int32_t LoadResources() {
     ResourceState& res = s.Res;
     bool wizard = !s.Silent;
     int32_t r;
+    // Resources lie in the executable, volume 1, read before any volume
+    // change.
+    s.CurrentVolume = 1;
+    s.CurrentVolumePath = s.ExePath;
     if (wizard && (r = LoadPages()) != kResourcesOk) return r;
     if (wizard && (r = LoadSubstitutions()) != kResourcesOk) return r;
     if (wizard && (r = LoadBitmaps()) != kResourcesOk) return r;
