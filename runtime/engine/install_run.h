@@ -29,5 +29,8 @@ bool RunInstallation(void* progressWindow);
 // messages. Nothing in silent mode.
 void UpdateProgress(uint32_t phasePercent, uint32_t amount);
 
-// What UpdateProgress last showed (for the progress page and the tests).
+// What UpdateProgress last showed (for the progress page and the tests),
+// and its reset to the state before the first phase (the tests run several
+// progress sequences in one process; a setup runs one).
 const ProgressMemory& ProgressShown();
+void ResetProgressShown();

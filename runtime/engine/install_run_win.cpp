@@ -148,6 +148,7 @@ void UpdateProgress(uint32_t phasePercent, uint32_t amount) {
 }
 
 const ProgressMemory& ProgressShown() { return g_Progress; }
+void ResetProgressShown() { g_Progress = ProgressMemory(); }
 
 bool RunInstallation(void* progressWindow) {
     SetupState& s = g_Setup;

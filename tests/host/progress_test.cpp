@@ -117,3 +117,40 @@ TEST(Progress, SlideshowOfFourImages) {
 }
 
 }  // namespace
+
+namespace {
+
+// A header of 236 bytes with the words 200 to 228 set to 200 + i.
+ByteString HeaderWithTotals() {
+    ByteString h;
+    uint8_t bytes[236] = {};
+    for (uint32_t at = 200; at <= 228; at += 4) bytes[at + 3] = (uint8_t)(at - 150);  // 50, 54, ... 78
+    bytes[224] = 1;  // C of a minimal installation above 24 bits: 0x0100004A
+    h.AssignBytes(bytes, sizeof(bytes));
+    return h;
+}
+
+TEST(Progress, HeaderTotalsByInstallationType) {
+    ByteString h = HeaderWithTotals();
+    uint64_t space = 0;
+    ProgressTotals t;
+    HeaderTotals(h, 1, space, t);  // minimal: 200, 208, 212, 224
+    EXPECT_EQ(space, 50u);
+    EXPECT_EQ(t.Slides, 58u);
+    EXPECT_EQ(t.Music, 62u);
+    EXPECT_EQ(t.Files, 0x0100004Au);
+    for (uint32_t type : {2u, 4u}) {  // typical, and custom until the components page replaces them
+        HeaderTotals(h, type, space, t);
+        EXPECT_EQ(space, 54u);
+        EXPECT_EQ(t.Slides, 66u);
+        EXPECT_EQ(t.Music, 70u);
+        EXPECT_EQ(t.Files, 78u);
+    }
+    ByteString shortHeader;
+    shortHeader.AssignBytes("abc", 3);
+    HeaderTotals(shortHeader, 2, space, t);
+    EXPECT_EQ(space, 0u);
+    EXPECT_EQ(t.Files, 0u);
+}
+
+}  // namespace
