@@ -76,9 +76,5 @@ bool LoadProject(const std::string& path, Project& out, std::string& error) {
         error = problem.message;
         return false;
     }
-    // A package without an uninstaller is built as one that installs none:
-    // the run then writes no log, and a rollback deletes the recorded files
-    // itself (docs/install-run.md).
-    if (out.resources.uninstaller.empty()) out.toc.settings->options |= kOptNoUninstaller;
     return LoadFileSpecs(path, root, out.files, error);
 }
