@@ -1,8 +1,8 @@
 // Phase 5: the INI entries of the table of contents.
 #include <windows.h>
 
-#include "engine/entry_texts.h"
 #include "engine/conditions.h"
+#include "engine/entry_texts.h"
 #include "engine/install_run.h"
 #include "engine/registry_phase.h"
 #include "foundation/setup_state.h"

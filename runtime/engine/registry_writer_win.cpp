@@ -9,12 +9,16 @@
 #include "foundation/setup_state.h"
 #include "text/variables.h"
 
+// One more item handled: the phase bar moves to done * 100 / the package's
+// total of registry items (when it has any).
 static void CountItem(uint32_t* done) {
     (*done)++;
     uint32_t total = g_Setup.RegistryItemCounter;
     if (total) UpdateProgress((uint32_t)((uint64_t)*done * 100 / total), 0);
 }
 
+// Expands, converts and sets one value whose condition holds; marks it
+// processed, and done when it was set (else one more error).
 static void WriteValue(HKEY key, RegistryValue* v, uint32_t* errors, uint32_t* done) {
     ExpandStandard(v->name);
     ExpandStandard(v->data);

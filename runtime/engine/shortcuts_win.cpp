@@ -1,18 +1,19 @@
 // Phase 7: the shortcuts of the table of contents.
 #include <windows.h>
 
-#include "engine/entry_texts.h"
 #include "engine/conditions.h"
-#include "fsutil/file_utils.h"
+#include "engine/entry_texts.h"
 #include "engine/install_run.h"
 #include "engine/shortcuts.h"
 #include "foundation/errors.h"
 #include "foundation/setup_state.h"
+#include "fsutil/file_utils.h"
 #include "package/records.h"
 #include "text/variables.h"
 #include "uninstall/string_list.h"
 #include "uninstall/uninstall_log.h"
 
+// True when the path names an existing file or folder.
 static bool Exists(ByteString& path) { return GetFileAttributesA(path.CStr()) != INVALID_FILE_ATTRIBUTES; }
 
 // One entry whose condition holds. -1 when its link failed, 0 when its target

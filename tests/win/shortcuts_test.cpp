@@ -12,6 +12,7 @@
 #include "foundation/setup_state.h"
 #include "link_reader.h"
 #include "message_catcher.h"
+#include "text/folder_values.h"
 #include "text/variables.h"
 #include "uninstall/string_list.h"
 
@@ -258,6 +259,29 @@ TEST(ProgramGroupFolder, ShortProgramsFolderAndGroup) {
     g_Setup.Options = 0;
     const ByteString& got = ProgramGroupFolder();
     EXPECT_EQ(std::string((const char*)got.Data, got.Length), ShortFolder(CSIDL_PROGRAMS) + "\\Ends\\");
+    g_Setup.ProgramGroup.Assign(savedGroup);
+    g_Setup.Options = savedOptions;
+    g_Setup.IsNT = savedNT;
+}
+
+// The <ShortcutDir> placeholder names the same folder as ProgramGroupFolder
+// (the placeholder without its trailing backslash), for both menus.
+TEST(ProgramGroupFolder, AgreesWithTheShortcutDirPlaceholder) {
+    ByteString savedGroup(g_Setup.ProgramGroup);
+    uint32_t savedOptions = g_Setup.Options, savedNT = g_Setup.IsNT;
+    g_Setup.IsNT = 1;  // the all-users folder values are read on the NT family only
+    InitFolderValues();
+    g_Setup.ProgramGroup.Assign("Zelvan Same Group");
+    for (uint32_t options : {0u, (uint32_t)kOptAllUsersStartMenu}) {
+        g_Setup.Options = options;
+        ByteString text("<ShortcutDir>");
+        ExpandInstallerPlaceholders(text);
+        text.AppendByte('\\');
+        const ByteString& folder = ProgramGroupFolder();
+        EXPECT_EQ(std::string((const char*)text.Data, text.Length),
+                  std::string((const char*)folder.Data, folder.Length))
+            << options;
+    }
     g_Setup.ProgramGroup.Assign(savedGroup);
     g_Setup.Options = savedOptions;
     g_Setup.IsNT = savedNT;
