@@ -80,9 +80,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     }
     // The source and temporary folders join here.
     PreparePackageTexts();
-    // The early checks
-    // (autorun, single instance, registry access, previous installation,
-    // confirmation) and the initialisation join here as they land.
+    // The early checks (autorun, single instance, registry access, previous
+    // installation, confirmation) and the initialisation join here.
 
     // Initialisation: the resources and the plug-in DLL (the main window
     // and the wizard image join here).

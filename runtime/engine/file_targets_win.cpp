@@ -53,7 +53,8 @@ ByteString LanguageName(uint32_t translation) {
 
 int32_t Ask(const ByteString& text) {
     ByteString t(text);
-    return ShowMessage(nullptr, t.CStr(), nullptr, kMbYesNo | kMbIconExclamation);
+    // Owned by the progress page (the active window when there is none).
+    return ShowMessage((WindowHandle)g_Setup.ProgressWindow, t.CStr(), nullptr, kMbYesNo | kMbIconExclamation);
 }
 
 }  // namespace
