@@ -1,6 +1,7 @@
 // Reading the project file into a Project.
 #include "project.h"
 
+#include "project_languages.h"
 #include "project_toc.h"
 #include "resources.h"
 #include "schema.h"
@@ -17,6 +18,7 @@ std::vector<KeySpec> TopLevelKeys() {
     };
     for (const KeySpec& k : TocTopLevelKeys()) keys.push_back(k);
     keys.push_back(ResourcesTopLevelKey());
+    for (const KeySpec& k : LanguageTopLevelKeys()) keys.push_back(k);
     return keys;
 }
 
@@ -71,7 +73,9 @@ bool LoadProject(const std::string& path, Project& out, std::string& error) {
         }
     }
     Problem problem{path, ""};
-    if (ReadTocSections(root, out, problem)) ReadResourcesSection(root, out, problem);
+    if (ReadTocSections(root, out, problem) &&
+        ReadLanguageSections(root, out.languages, out.startLanguage, problem))
+        ReadResourcesSection(root, out, problem);
     if (!problem.ok()) {
         error = problem.message;
         return false;

@@ -1,4 +1,5 @@
 // Reading the [resources] section (builder/resources.h).
+#include <cstdio>
 #include <sys/stat.h>
 
 #include "project.h"
@@ -122,6 +123,17 @@ void ReadResourcesSection(const toml::table& root, Project& p, Problem& pr) {
                 r.substitutions.push_back((uint32_t)v);
             }
         }
+    }
+    // A JPEG background becomes a bitmap only through the image library.
+    if (!r.background.empty() && r.imageLibrary.empty()) {
+        FILE* file = std::fopen(r.background.c_str(), "rb");
+        uint8_t b[2] = {0, 0};
+        if (file) {
+            if (std::fread(b, 1, 2, file) != 2) b[0] = 0;
+            std::fclose(file);
+        }
+        if (b[0] == 0xFF && b[1] == 0xD8)
+            f.Fail("background", "is a JPEG: the package needs an image_library to convert it");
     }
     ReadBitmaps(*t, p, pr);
     ReadPages(*t, p, pr);

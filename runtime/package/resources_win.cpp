@@ -12,6 +12,7 @@
 #include "foundation/errors.h"
 #include "foundation/setup_state.h"
 #include "graphics/media_libraries.h"
+#include "package/language_set.h"
 #include "package/plugin.h"
 #include "package/resource_records.h"
 #include "package/resources.h"
@@ -92,6 +93,20 @@ int32_t LoadSlideNames() {
     return got == kRecordsOk ? kResourcesOk : kResRecordsDamaged;
 }
 
+// Step 11: the language set loaded at start, and the wizard title from its
+// message 8 (message 9 for an update package) with the product name. A
+// package without language sets keeps the runtime's own texts.
+int32_t LoadStartLanguage() {
+    SetupState& s = g_Setup;
+    if (Word(hdr::kLanguageCount) == 0) return kResourcesOk;
+    if (!LoadLanguageSet(Word(hdr::kLanguageStart))) return kResLanguageSet;
+    bool update = (s.Toc.PackageKind & kKindUpdate) != 0;
+    const char* format = update ? s.Message(9, "%s Update") : s.Message(8, "%s Setup");
+    s.WizardTitle.Clear();
+    s.WizardTitle.Format(format, s.Toc.AppName.CStr());
+    return kResourcesOk;
+}
+
 // Step 12: the uninstaller, whose path the uninstall log keeps.
 int32_t LoadUninstaller() {
     uint32_t size = Word(hdr::kUninstallerSize);
@@ -142,8 +157,7 @@ int32_t LoadResources() {
         if (LoadPlugin(s.Plugin.Path.CStr()) != kPluginLoaded) return kResPluginLoad;
     }
     if (wizard && (r = LoadSlideNames()) != kResourcesOk) return r;
-    // The language set loaded at start (header word 160) and the wizard
-    // title join here with the language sets.
+    if (wizard && (r = LoadStartLanguage()) != kResourcesOk) return r;
     if ((r = LoadUninstaller()) != kResourcesOk) return r;
     StoreLateServiceSlots();
     return kResourcesOk;

@@ -316,6 +316,7 @@ TEST_F(ResourcesTest, TruncatedRecordsAreDamaged) {
 
 TEST_F(ResourcesTest, ProjectErrorsNameTheLine) {
     Put("empty.dll", {});
+    Put("back.jpg", kJpeg);
     struct Case {
         const char* body;
         const char* message;
@@ -326,6 +327,7 @@ TEST_F(ResourcesTest, ProjectErrorsNameTheLine) {
         {"background_storage = \"raw\"\n", "background_storage"},
         {"unknown = 1\n", "unknown"},
         {"[[resources.page]]\ntype = 2\n", "template"},
+        {"background = \"back.jpg\"\n", "needs an image_library"},
     };
     for (const Case& c : cases) {
         std::string error;
