@@ -53,6 +53,8 @@ const uint32_t kBad = 0x1000u;      // a code the stream must not use
 const uint32_t kWindowSlack = 16;
 const uint32_t kFastOutLimit = kCodecWindowSize - 260;
 const uint32_t kFastInMargin = 16;
+const uint32_t kLitMask = (1u << kLitTableBits) - 1;
+const uint32_t kDistMask = (1u << kDistTableBits) - 1;
 
 const uint16_t kLenBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
                                31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
@@ -98,13 +100,11 @@ uint32_t MakeEntry(TableKind kind, uint32_t sym, uint32_t len) {
     return kExc | kBad | len;
 }
 
-uint32_t ReverseBits(uint32_t code, uint32_t len) {
-    uint32_t r = 0;
-    for (uint32_t i = 0; i < len; i++) {
-        r = (r << 1) | (code & 1);
-        code >>= 1;
-    }
-    return r;
+uint8_t g_Reverse8[256];
+bool g_ReverseReady = false;
+
+inline uint32_t ReverseBits(uint32_t code, uint32_t len) {
+    return ((uint32_t)g_Reverse8[code & 0xFF] << 8 | g_Reverse8[(code >> 8) & 0xFF]) >> (16 - len);
 }
 
 // Builds the decode table of a canonical code from its code lengths
@@ -113,6 +113,14 @@ uint32_t ReverseBits(uint32_t code, uint32_t len) {
 // alphabets), or an empty literal/length or code-length set. An empty
 // distance set gives a table that rejects every distance.
 bool BuildTable(const uint8_t* lens, uint32_t n, uint32_t* table, uint32_t tb, TableKind kind) {
+    if (!g_ReverseReady) {
+        for (uint32_t b = 0; b < 256; b++) {
+            uint32_t r = 0;
+            for (int i = 0; i < 8; i++) r |= ((b >> i) & 1u) << (7 - i);
+            g_Reverse8[b] = (uint8_t)r;
+        }
+        g_ReverseReady = true;
+    }
     uint32_t count[16] = {};
     for (uint32_t i = 0; i < n; i++) count[lens[i]]++;
     count[0] = 0;
@@ -135,7 +143,7 @@ bool BuildTable(const uint8_t* lens, uint32_t n, uint32_t* table, uint32_t tb, T
     }
     if (left > 0) {
         if (kind == kPreCodes || codes != 1 || maxLen != 1) return false;
-        for (uint32_t i = 0; i < mainSize; i++) table[i] = kExc | kBad | 1;
+        table[0] = table[1] = kExc | kBad | 1;  // the doubling below spreads them
     }
 
     // Symbols sorted by (length, symbol), with their canonical codes.
@@ -157,16 +165,28 @@ bool BuildTable(const uint8_t* lens, uint32_t n, uint32_t* table, uint32_t tb, T
         lenOf[k] = (uint8_t)l;
     }
 
+    // Codes up to tb bits: each is written once into a table of 2^len
+    // entries, and the table doubles (copying itself) as the length grows,
+    // so that each code ends up at every index whose low bits are its
+    // reversed code. A longer code never lands on a shorter one's copies.
+    uint32_t k = 0, size = 2;
+    for (uint32_t l = 1; l <= tb; l++) {
+        while (size < (1u << l)) {
+            std::memcpy(table + size, table, size * sizeof(uint32_t));
+            size *= 2;
+        }
+        for (; k < codes && lenOf[k] == l; k++) table[ReverseBits(codeOf[k], l)] = MakeEntry(kind, sorted[k], l);
+    }
+    while (size < mainSize) {
+        std::memcpy(table + size, table, size * sizeof(uint32_t));
+        size *= 2;
+    }
+
     uint32_t subNext = mainSize, subBase = 0, subBits = 0;
     uint32_t groupEnd = 0;  // first sorted index after the current subtable's group
-    for (uint32_t k = 0; k < codes; k++) {
+    for (; k < codes; k++) {
         uint32_t l = lenOf[k], sym = sorted[k];
         uint32_t rev = ReverseBits(codeOf[k], l);
-        if (l <= tb) {
-            uint32_t e = MakeEntry(kind, sym, l);
-            for (uint32_t i = rev; i < mainSize; i += 1u << l) table[i] = e;
-            continue;
-        }
         if (k >= groupEnd) {
             // A new prefix: its codes are contiguous; the last is the longest.
             uint32_t top = codeOf[k] >> (l - tb);
@@ -359,26 +379,33 @@ int32_t DecodeHuffmanBlock(Inflater& z, const uint32_t* lit, const uint32_t* dis
         uint32_t pos = z.pos;
         const bool wrapped = z.wrapped;
         int32_t result = kGoOn;
-        if (z.overrun == 0) {
+        if (z.overrun == 0 && inEnd - in >= (std::ptrdiff_t)kFastInMargin && pos <= kFastOutLimit) {
+            // Invariant at the top of the loop: e is the main-table entry of
+            // the next symbol (looked up with at least 11 valid bits), so its
+            // load overlaps the previous iteration's work.
+            bb |= Load64(in) << (uint8_t)bc;
+            in += (63 - (uint8_t)bc) >> 3;
+            bc |= 56;
+            uint32_t e = lit[bb & kLitMask];
             while (inEnd - in >= (std::ptrdiff_t)kFastInMargin && pos <= kFastOutLimit) {
-                bb |= Load64(in) << bc;
-                in += (63 - bc) >> 3;
+                bb |= Load64(in) << (uint8_t)bc;
+                in += (63 - (uint8_t)bc) >> 3;
                 bc |= 56;
-                uint32_t e = lit[bb & ((1u << kLitTableBits) - 1)];
                 if (e & kLit) {
-                    bb >>= (e & 0xFF);
-                    bc -= (e & 0xFF);
+                    bb >>= (e & 0x3F);
+                    bc -= e;
                     w[pos++] = (uint8_t)(e >> 16);
-                    e = lit[bb & ((1u << kLitTableBits) - 1)];
+                    e = lit[bb & kLitMask];
                     if (e & kLit) {
-                        bb >>= (e & 0xFF);
-                        bc -= (e & 0xFF);
+                        bb >>= (e & 0x3F);
+                        bc -= e;
                         w[pos++] = (uint8_t)(e >> 16);
-                        e = lit[bb & ((1u << kLitTableBits) - 1)];
+                        e = lit[bb & kLitMask];
                         if (e & kLit) {
-                            bb >>= (e & 0xFF);
-                            bc -= (e & 0xFF);
+                            bb >>= (e & 0x3F);
+                            bc -= e;
                             w[pos++] = (uint8_t)(e >> 16);
+                            e = lit[bb & kLitMask];
                             continue;
                         }
                     }
@@ -389,29 +416,30 @@ int32_t DecodeHuffmanBlock(Inflater& z, const uint32_t* lit, const uint32_t* dis
                         bc -= kLitTableBits;
                         e = lit[(e >> 16) + (uint32_t)(bb & ((1u << ((e >> 8) & 0xF)) - 1))];
                         if (e & kLit) {
-                            bb >>= (e & 0xFF);
-                            bc -= (e & 0xFF);
+                            bb >>= (e & 0x3F);
+                            bc -= e;
                             w[pos++] = (uint8_t)(e >> 16);
+                            e = lit[bb & kLitMask];
                             continue;
                         }
                     }
                     if (e & kExc) {
-                        bb >>= (e & 0xFF);
-                        bc -= (e & 0xFF);
+                        bb >>= (e & 0x3F);
+                        bc -= e;
                         result = (e & kEob) ? kBlockDone : kInflateBadData;
                         break;
                     }
                 }
-                uint32_t n = e & 0xFF;
+                uint32_t n = e & 0x3F;
                 uint32_t len = (e >> 16) + (uint32_t)((bb & ((1ull << n) - 1)) >> ((e >> 8) & 0xF));
                 bb >>= n;
-                bc -= n;
-                if (bc < 28) {
-                    bb |= Load64(in) << bc;
-                    in += (63 - bc) >> 3;
+                bc -= e;
+                if ((uint8_t)bc < 28) {
+                    bb |= Load64(in) << (uint8_t)bc;
+                    in += (63 - (uint8_t)bc) >> 3;
                     bc |= 56;
                 }
-                e = dist[bb & ((1u << kDistTableBits) - 1)];
+                e = dist[bb & kDistMask];
                 if (e & kExc) {
                     if (e & kSub) {
                         bb >>= kDistTableBits;
@@ -423,10 +451,11 @@ int32_t DecodeHuffmanBlock(Inflater& z, const uint32_t* lit, const uint32_t* dis
                         break;
                     }
                 }
-                n = e & 0xFF;
+                n = e & 0x3F;
                 uint32_t d = (e >> 16) + (uint32_t)((bb & ((1ull << n) - 1)) >> ((e >> 8) & 0xF));
                 bb >>= n;
-                bc -= n;
+                bc -= e;
+                e = lit[bb & kLitMask];  // at least 28 bits remain
                 if (d <= pos) {
                     CopyMatch(w, pos, d, len);
                 } else if (wrapped) {
@@ -440,7 +469,7 @@ int32_t DecodeHuffmanBlock(Inflater& z, const uint32_t* lit, const uint32_t* dis
         }
         z.in = in;
         z.bitbuf = bb;
-        z.bitcount = bc;
+        z.bitcount = (uint8_t)bc;  // the fast loop keeps only the low byte exact
         z.pos = pos;
         if (result != kGoOn) return result;
         if (z.pos == kCodecWindowSize) FlushFull(z);
