@@ -1,8 +1,18 @@
+// `zelvan-build inspect`: the package header, the settings and every record
+// list of a built setup, read back with the runtime's own reader (ReadTocFrom)
+// compiled for the host. Texts are printed quoted, with \xNN for bytes
+// outside printable ASCII.
 #include "inspect.h"
+
+#include <string>
+
+#include "inspect_log.h"
 
 #include "format/package_layout.h"
 #include "foundation/setup_state.h"
 #include "package/locator.h"
+#include "package/toc.h"
+#include "package/toc_settings.h"
 
 namespace {
 
@@ -23,9 +33,165 @@ const HeaderField kHeaderFields[] = {
     {layout::hdr::kSelfOffset, "header offset"},
 };
 
+const char* const kRootNames[4] = {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE",
+                                   "HKEY_USERS"};
+const char* const kOperators[8] = {"==", "!=", ">", "<", ">=", "<=", "contains", "&"};
+
+// The folder placeholders that the variable reader substitutes: set to their
+// own names, so the stored texts show through unchanged.
+struct FolderName {
+    const char* name;
+    ByteString SetupState::*value;
+};
+const FolderName kFolderNames[] = {
+    {"<ProgramsDir>", &SetupState::ProgramsDir},   {"<ShortProgramsDir>", &SetupState::ShortProgramsDir},
+    {"<StartUp>", &SetupState::StartUpDir},        {"<ShortStartUp>", &SetupState::ShortStartUpDir},
+    {"<Desktop>", &SetupState::DesktopDir},        {"<ShortDesktop>", &SetupState::ShortDesktopDir},
+    {"<FontDir>", &SetupState::FontDir},           {"<StartMenu>", &SetupState::StartMenuDir},
+    {"<ShortStartMenu>", &SetupState::ShortStartMenuDir},
+    {"<ProgramFiles>", &SetupState::ProgramFilesDir},
+    {"<ShortProgramFiles>", &SetupState::ShortProgramFilesDir},
+    {"<CommonFiles>", &SetupState::CommonFilesDir},
+    {"<ShortCommonFiles>", &SetupState::ShortCommonFilesDir},
+    {"<WindowsDir>", &SetupState::WindowsDir},     {"<ShortWindowsDir>", &SetupState::ShortWindowsDir},
+    {"<SystemDir>", &SetupState::SystemDir},       {"<ShortSystemDir>", &SetupState::ShortSystemDir},
+    {"<TempDir>", &SetupState::TempDir},           {"<ShortTempDir>", &SetupState::ShortTempDir},
+    {"<SetupDir>", &SetupState::SourceFolder},     {"<SystemDrive>", &SetupState::SystemDrive},
+    {"<Date>", &SetupState::DateText},             {"<StartUpNt>", &SetupState::StartUpDirNt},
+    {"<StartMenuNt>", &SetupState::StartMenuDirNt}, {"<ProgramsDirNt>", &SetupState::ProgramsDirNt},
+    {"<DesktopNt>", &SetupState::DesktopDirNt},    {"<MyDocuments>", &SetupState::MyDocumentsDir},
+};
+
+std::string Q(const ByteString& s) {
+    std::string out = "\"";
+    for (uint32_t i = 0; i < s.Length; i++) {
+        uint8_t c = s.Data[i];
+        char buf[8];
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += (char)c;
+        } else if (c >= 0x20 && c < 0x7F) {
+            out += (char)c;
+        } else {
+            std::snprintf(buf, sizeof(buf), "\\x%02X", c);
+            out += buf;
+        }
+    }
+    return out + "\"";
+}
+
+std::string Cond(const ConditionSet* c) {
+    if (!c) return "always";
+    char buf[32];
+    std::snprintf(buf, sizeof(buf), "flags 0x%08X", c->conditionFlags);
+    std::string s = buf;
+    for (uint32_t i = 0; i < c->count; i++) {
+        const Condition& k = c->comparisons[i];
+        std::string op = k.op < 8 ? kOperators[k.op] : "op" + std::to_string(k.op);
+        s += (i ? ", " : " [") + Q(k.left) + " " + op + " " + Q(k.right);
+    }
+    return c->count ? s + "]" : s;
+}
+
+void PrintKey(FILE* out, const RegistryKey& k, int depth) {
+    std::string pad(2 * depth + 4, ' ');
+    for (int32_t i = 0; i < k.values.Count; i++) {
+        const RegistryValue* v = (const RegistryValue*)k.values.At(i);
+        std::fprintf(out, "%svalue %s = %s type %u removal %u if %s\n", pad.c_str(), Q(v->name).c_str(),
+                     Q(v->data).c_str(), v->type, v->removalCode, Cond(v->condition).c_str());
+    }
+    for (int32_t i = 0; i < k.subkeys.Count; i++) {
+        const RegistryKey* s = (const RegistryKey*)k.subkeys.At(i);
+        std::fprintf(out, "%skey %s removal %u if %s\n", pad.c_str(), Q(s->name).c_str(), s->removalCode,
+                     Cond(s->condition).c_str());
+        PrintKey(out, *s, depth + 1);
+    }
+}
+
+template <typename R, typename F>
+void PrintList(FILE* out, const char* title, const PtrArray& list, F line) {
+    std::fprintf(out, "%s: %d\n", title, list.Count);
+    for (int32_t i = 0; i < list.Count; i++) {
+        std::fprintf(out, "  #%d ", i + 1);
+        line((const R*)list.At(i));
+    }
+}
+
+const char* TocResultText(int32_t r) {
+    switch (r) {
+        case kTocOk: return "read";
+        case kTocNotLocated: return "package not located";
+        case kTocNoTable: return "no table of contents (header word 0 or 4 is zero)";
+        case kTocLoadFailed: return "cannot load the sealed table of contents";
+        case kTocChecksum: return "checksum mismatch";
+        case kTocDamaged: return "damaged (a count or field runs past the end)";
+    }
+    return "?";
+}
+
+void PrintToc(FILE* out) {
+    SetupState& s = g_Setup;
+    Toc& t = s.Toc;
+    std::fprintf(out, "settings:\n");
+    SettingField fields[kSettingCount];
+    GetSettingFields(t, SettingHomesOf(s), fields);
+    for (const SettingField& f : fields) {
+        if (f.kind == kSettingText)
+            std::fprintf(out, "  %3u %s = %s\n", f.number, f.name, Q(*f.text).c_str());
+        else if (f.kind == kSettingWord)
+            std::fprintf(out, "  %3u %s = %u (0x%X)\n", f.number, f.name, *f.word, *f.word);
+        else
+            std::fprintf(out, "  %3u %s = %d\n", f.number, f.name, (*f.word & f.bit) ? 1 : 0);
+    }
+    std::fprintf(out, "  Options = 0x%08X\n  BackgroundOptions = 0x%X\n  silent = %d\n", s.Options,
+                 t.BackgroundOptions, s.Silent);
+    std::fprintf(out, "registry items: %u\n", s.RegistryItemCounter);
+    for (int i = 0; i < 4; i++) {
+        std::fprintf(out, "  %s (0x%08X)\n", kRootNames[i], t.RegistryTrees[i].root);
+        PrintKey(out, t.RegistryTrees[i], 0);
+    }
+    PrintList<ShortcutEntry>(out, "shortcuts", t.Shortcuts, [out](const ShortcutEntry* r) {
+        std::fprintf(out, "target %s link %s arguments %s folder %s icon %s if %s\n", Q(r->target).c_str(),
+                     Q(r->linkPath).c_str(), Q(r->arguments).c_str(), Q(r->workingFolder).c_str(),
+                     Q(r->iconLocation).c_str(), Cond(r->condition).c_str());
+    });
+    PrintList<IniEntry>(out, "ini entries", t.IniEntries, [out](const IniEntry* r) {
+        std::fprintf(out, "file %s section %s line %s if %s\n", Q(r->file).c_str(), Q(r->section).c_str(),
+                     Q(r->line).c_str(), Cond(r->condition).c_str());
+    });
+    PrintList<TextEdit>(out, "text edits", t.TextEdits, [out](const TextEdit* r) {
+        std::fprintf(out, "action %u file %s anchor %s text %s if %s\n", r->action, Q(r->file).c_str(),
+                     Q(r->anchor).c_str(), Q(r->text).c_str(), Cond(r->condition).c_str());
+    });
+    PrintList<FileOperation>(out, "file operations", t.FileOperations, [out](const FileOperation* r) {
+        std::fprintf(out, "operation %u source %s destination %s event %d if %s\n", r->operation,
+                     Q(r->source).c_str(), Q(r->destination).c_str(), r->event, Cond(r->condition).c_str());
+    });
+    PrintList<Variable>(out, "variables", s.Variables, [out](const Variable* r) {
+        std::fprintf(out, "%s kind %u source %d default %s file %s location %s key %s flags %u text %s number %d\n",
+                     Q(r->name).c_str(), r->kind, r->source, Q(r->defaultText).c_str(), Q(r->sourceFile).c_str(),
+                     Q(r->sourceLocation).c_str(), Q(r->sourceKey).c_str(), r->sourceFlags, Q(r->text).c_str(),
+                     r->number);
+    });
+    PrintList<ActionRecord>(out, "actions", t.Actions, [out](const ActionRecord* r) {
+        std::fprintf(out, "type %u target %s parameters %s folder %s phase %u repeat %u flags %u if %s\n", r->Type,
+                     Q(r->Target).c_str(), Q(r->Parameters).c_str(), Q(r->Folder).c_str(), r->Phase, r->Repeat,
+                     r->Flags, Cond(r->Condition).c_str());
+    });
+    PrintList<Prerequisite>(out, "prerequisites", t.Prerequisites, [out](const Prerequisite* r) {
+        std::fprintf(out, "component %u delivery %u version %s title_suffix %s source %s if %s\n", r->componentKind,
+                     r->delivery, Q(r->requiredVersion).c_str(), Q(r->titleSuffix).c_str(), Q(r->source).c_str(),
+                     Cond(r->condition).c_str());
+    });
+    std::fprintf(out, "selected install type: %u\n", s.SelectedInstallType);
+}
+
 }  // namespace
 
 bool InspectSetup(const char* path, FILE* out) {
+    // An uninstaller carries a log instead of a package.
+    InspectLogResult log = InspectUninstallLog(path, out);
+    if (log != kNoLogHere) return log == kLogShown;
     uint8_t silent = g_Setup.Silent;
     g_Setup.Silent = 0;  // locator messages go to standard error
     int32_t r = LocatePackageIn(path);
@@ -38,5 +204,13 @@ bool InspectSetup(const char* path, FILE* out) {
     std::fprintf(out, "package header: %u bytes\n", h.Length);
     for (const HeaderField& f : kHeaderFields)
         std::fprintf(out, "  %-20s %u\n", f.name, h.ReadU32BE(f.offset));
+
+    for (const FolderName& f : kFolderNames) (g_Setup.*f.value).Assign(f.name);
+    ClearToc();
+    g_Setup.Silent = 0;
+    int32_t toc = ReadTocFrom(path);
+    std::fprintf(out, "table of contents: %d (%s)\n", toc, TocResultText(toc));
+    if (toc != kTocOk) return false;
+    PrintToc(out);
     return true;
 }

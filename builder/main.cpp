@@ -1,7 +1,7 @@
 // zelvan-build: turns a project file into a setup executable.
 //
 //   zelvan-build PROJECT.toml -o OUT.exe [--runtime SETUP_RUNTIME.exe]
-//   zelvan-build inspect SETUP.exe
+//   zelvan-build inspect SETUP.exe|UNINSTALLER.exe
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,7 +16,7 @@ static void Usage() {
     std::fprintf(stderr,
                  "usage: zelvan-build PROJECT.toml -o OUT.exe [--runtime PATH] [--level N]\n"
                  "                    [--compressor libdeflate|zlib] [--volume-size BYTES] [--threads N]\n"
-                 "       zelvan-build inspect SETUP.exe\n");
+                 "       zelvan-build inspect SETUP.exe|UNINSTALLER.exe\n");
 }
 
 // The runtime beside the builder (build/host/zelvan-build -> build/win/),
@@ -97,7 +97,9 @@ int main(int argc, char** argv) {
     bool loaded = LoadProject(projectPath, project, error);
     project.fileData = fileData;
     if (!loaded || !BuildSetup(project, runtimePath, outPath, error)) {
-        std::fprintf(stderr, "zelvan-build: %s\n", error.c_str());
+        // "FILE:LINE:COL: problem" (or "FILE: problem") at the start of the
+        // line, where editors and CI logs look for it.
+        std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
     return 0;

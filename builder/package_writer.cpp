@@ -3,9 +3,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "format/package_layout.h"
+#include "toc_writer.h"
 
 void PutU32BE(Bytes& b, uint32_t v) {
     b.push_back((uint8_t)(v >> 24));
@@ -70,12 +72,20 @@ bool ReadWholeFile(const std::string& path, Bytes& out) {
 }
 
 bool WriteFileAtomically(const std::string& path, const Bytes& data, std::string& error) {
-    std::string temp = path + ".partial";
-    FILE* f = std::fopen(temp.c_str(), "wb");
+    // A name of its own beside the target: two builds of the same output
+    // never write into one temporary file, and the rename stays on one disk.
+    std::string temp = path + ".partial.XXXXXX";
+    int fd = mkstemp(&temp[0]);
+    FILE* f = fd < 0 ? nullptr : fdopen(fd, "wb");
     if (!f) {
         error = path + ": cannot create: " + std::strerror(errno);
+        if (fd >= 0) {
+            close(fd);
+            unlink(temp.c_str());
+        }
         return false;
     }
+    fchmod(fd, 0755);  // mkstemp makes it 0600; a setup is a program
     bool ok = data.empty() || std::fwrite(data.data(), 1, data.size(), f) == data.size();
     ok = (std::fflush(f) == 0) && ok;
     int saved = errno;
@@ -101,6 +111,11 @@ bool BuildSetup(const Project& project, const std::string& runtimePath, const st
         return false;
     }
     PackageWriter w(std::move(runtime));
+    // The table of contents: twice sealed, addressed by header words 0 and 4.
+    TocModel toc = project.toc;
+    Bytes sealedToc = SealTwiceReproducibly(WriteTocPlain(toc));
+    w.SetWord(layout::hdr::kTocOffset, w.AppendPart(sealedToc));
+    w.SetWord(layout::hdr::kTocLength, (uint32_t)sealedToc.size());
     w.hasReserved = project.package.hasReserved;
     w.reserved = project.package.reserved;
     std::vector<Bytes> volumes;

@@ -1,21 +1,22 @@
 // Reading the project file into a Project.
 #include "project.h"
 
+#include "project_toc.h"
 #include "schema.h"
 
 namespace {
 
-const std::vector<KeySpec> kTopLevel = {
-    {"product", ValueKind::Table},
-    {"package", ValueKind::Table},
-    {"files", ValueKind::ArrayOfTables},
-};
-
-const std::vector<KeySpec> kProductKeys = {
-    {"name", ValueKind::String},
-    {"version", ValueKind::String},
-    {"publisher", ValueKind::String},
-};
+// The top-level sections: [product] and [package] here, the table of
+// contents' sections (project_toc.cpp), and each subsystem's own.
+std::vector<KeySpec> TopLevelKeys() {
+    std::vector<KeySpec> keys = {
+        {"product", ValueKind::Table},
+        {"package", ValueKind::Table},
+        {"files", ValueKind::ArrayOfTables},  // files_project.cpp
+    };
+    for (const KeySpec& k : TocTopLevelKeys()) keys.push_back(k);
+    return keys;
+}
 
 const std::vector<KeySpec> kPackageKeys = {
     {"reserved", ValueKind::String},
@@ -40,14 +41,14 @@ bool LoadProject(const std::string& path, Project& out, std::string& error) {
         return false;
     }
     const toml::table& root = parsed.table();
-    if (!CheckKeys(path, root, "the project file", kTopLevel, error)) return false;
+    if (!CheckKeys(path, root, "the project file", TopLevelKeys(), error)) return false;
 
     out = Project();
     out.path = path;
     out.dir = FolderOf(path);
 
     if (const toml::table* product = root["product"].as_table()) {
-        if (!CheckKeys(path, *product, "[product]", kProductKeys, error)) return false;
+        if (!CheckKeys(path, *product, "[product]", ProductKeys(), error)) return false;
         out.product.name = GetString(*product, "name");
         out.product.version = GetString(*product, "version", "1.0");
         out.product.publisher = GetString(*product, "publisher");
@@ -66,6 +67,11 @@ bool LoadProject(const std::string& path, Project& out, std::string& error) {
                 return false;
             }
         }
+    }
+    Problem problem{path, ""};
+    if (!ReadTocSections(root, out, problem)) {
+        error = problem.message;
+        return false;
     }
     return LoadFileSpecs(path, root, out.files, error);
 }

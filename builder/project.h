@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "files.h"
+#include "toc_model.h"
 
 struct ProductSettings {
     std::string name;
@@ -29,6 +30,7 @@ struct Project {
     PackageSettings package;
     std::vector<FileSpec> files;  // [[files]] (files_project.cpp)
     FileDataOptions fileData;     // command line: level, compressor, volume size
+    TocModel toc;  // everything the table of contents carries
 };
 
 // Reads `path` into `out`. On failure returns false with `error` set to

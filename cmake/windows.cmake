@@ -10,7 +10,10 @@ list(REMOVE_ITEM RUNTIME_LIB_SOURCES ${RUNTIME_ENTRY})
 add_library(runtime_win STATIC ${RUNTIME_LIB_SOURCES})
 target_include_directories(runtime_win PUBLIC ${ZELVAN_INCLUDES})
 target_compile_definitions(runtime_win PUBLIC ${WIN_DEFS})
-target_compile_options(runtime_win PRIVATE -Wall -Wextra -Wno-unused-parameter -fno-exceptions -fno-rtti)
+# One thread: static locals need no guard, and without the guard libstdc++
+# pulls in no thread library (winpthreads imports functions XP lacks).
+set(RUNTIME_CXX_FLAGS -fno-exceptions -fno-rtti -fno-threadsafe-statics)
+target_compile_options(runtime_win PRIVATE -Wall -Wextra -Wno-unused-parameter ${RUNTIME_CXX_FLAGS})
 
 # Images of the resource script, generated at build time.
 set(RES_DIR ${CMAKE_BINARY_DIR}/resources)
@@ -25,8 +28,9 @@ enable_language(RC)
 add_executable(zelvan-setup WIN32 ${RUNTIME_ENTRY} ${ZELVAN_ROOT}/runtime/resources/setup.rc)
 add_dependencies(zelvan-setup runtime_images)
 target_link_libraries(zelvan-setup PRIVATE runtime_win ${WIN_SYSLIBS})
-target_compile_options(zelvan-setup PRIVATE -Wall -Wextra -fno-exceptions -fno-rtti)
-target_link_options(zelvan-setup PRIVATE ${WIN_LINK} -mwindows -Wl,--no-insert-timestamp)
+target_compile_options(zelvan-setup PRIVATE -Wall -Wextra ${RUNTIME_CXX_FLAGS})
+# -s: no symbols in the shipped runtime (every setup carries it).
+target_link_options(zelvan-setup PRIVATE ${WIN_LINK} -mwindows -s -Wl,--no-insert-timestamp)
 set_target_properties(zelvan-setup PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
 # Windows-side helper programs and fixtures of the tests (one .cpp each).
@@ -39,6 +43,16 @@ foreach(src ${WIN_TOOLS})
   target_link_libraries(${name} PRIVATE ${WIN_SYSLIBS})
   target_link_options(${name} PRIVATE ${WIN_LINK})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
+endforeach()
+
+# Resource fixtures of the tests: each tests/win/fixtures/NAME.rc becomes
+# build/win/tools/NAME.dll (a DLL with only that resource).
+file(GLOB WIN_FIXTURE_RC CONFIGURE_DEPENDS ${ZELVAN_ROOT}/tests/win/fixtures/*.rc)
+foreach(rc ${WIN_FIXTURE_RC})
+  get_filename_component(name ${rc} NAME_WE)
+  add_library(${name} SHARED ${ZELVAN_ROOT}/tests/win/fixtures/fixture_dll.c ${rc})
+  set_target_properties(${name} PROPERTIES PREFIX "" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
+  target_link_options(${name} PRIVATE ${WIN_LINK})
 endforeach()
 
 # GoogleTest built with the same cross compiler.

@@ -10,8 +10,9 @@ bash "$root/scripts/build.sh"
 export ZELVAN_ROOT="$root"
 export ZELVAN_BUILD="$root/build"
 export ZELVAN_TEST_RUN=$(mktemp -d /tmp/zelvan-test.XXXXXX)
-trap 'wineserver -k >/dev/null 2>&1 || true; rm -rf "$ZELVAN_TEST_RUN"' EXIT
 source "$root/tests/lib/wine.sh"
+at_exit 'rm -rf "$ZELVAN_TEST_RUN"'
+at_exit 'WINEPREFIX="$WINE_TEMPLATE" wineserver -k >/dev/null 2>&1'
 wine_prefix_init
 xvfb_start
 export ZELVAN_DISPLAY=$DISPLAY

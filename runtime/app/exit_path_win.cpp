@@ -4,6 +4,7 @@
 #include "app/exit_path.h"
 #include "foundation/file_io.h"
 #include "foundation/setup_state.h"
+#include "uninstall/uninstall_log.h"
 
 WindowHandle ActiveOwnerWindow() {
     // Wizard pages arrive with the wizard; until then the main window owns
@@ -18,7 +19,7 @@ void ExitSetup(int) {
         FileClose(g_Setup.CodecOutput);
         g_Setup.CodecOutput = nullptr;
     }
-    // 3. roll back what the uninstall log recorded (uninstall log)
+    RollBack();  // 3. undo what the uninstall log recorded
     // 4. clean up (start-up)
     ExitProcess(ExitCodeFor(false));
 }

@@ -8,7 +8,8 @@
 #include "engine/extract_stream.h"
 #include "foundation/errors.h"
 #include "foundation/setup_state.h"
-#include "package/locator.h"
+#include "package/toc.h"
+#include "text/folder_values.h"
 
 const char* const kMsgTocNotRead = "Couldn't read TOC. Aborting.";
 
@@ -50,11 +51,6 @@ int32_t ParseCommandLine(void* instance) {
     return 1;
 }
 
-int32_t ReadToc() {
-    if (LocatePackage() != kLocateOk) return -1;
-    return 1;
-}
-
 static void EnsureTempFolder() {
     char temp[MAX_PATH + 1];
     DWORD n = GetTempPathA(MAX_PATH, temp);
@@ -66,6 +62,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     InitCommonControls();
     EnsureTempFolder();
     ParseCommandLine(instance);
+    InitFolderValues();
 
     if (ReadToc() < 0) {
         ShowMessage(nullptr, kMsgTocNotRead, nullptr, kMbIconHand);

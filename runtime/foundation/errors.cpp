@@ -18,7 +18,7 @@ int32_t SilentAnswer(uint32_t style) {
 }
 
 const char* MessageTitle(const char* title) {
-    if (title) return title;
+    if (title && title[0]) return title;
     if (g_Setup.WizardTitle.Length) return g_Setup.WizardTitle.CStr();
     if (g_Setup.WindowTitle.Length) return g_Setup.WindowTitle.CStr();
     return "Zelvan Installer";

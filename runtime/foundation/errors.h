@@ -29,8 +29,8 @@ enum : int32_t { kIdOk = 1, kIdCancel = 2, kIdAbort = 3, kIdRetry = 4, kIdIgnore
 // The answer of a user who goes on, by the button group in the low 4 bits.
 int32_t SilentAnswer(uint32_t style);
 
-// The title rule: `title` when given, else the wizard title, else the window
-// title, else "Zelvan Installer".
+// The title rule: `title` when given and not empty, else the wizard title,
+// else the window title, else "Zelvan Installer".
 const char* MessageTitle(const char* title);
 
 int32_t ShowMessage(WindowHandle owner, const char* text, const char* title, uint32_t style);

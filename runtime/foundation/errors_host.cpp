@@ -1,15 +1,29 @@
 // Host stand-ins for the message box and the exit path, so that the portable
-// readers link into host tools and tests. A message goes to standard error;
-// the answer is always the silent one.
+// readers link into host tools and tests. A box goes to the message hook, or
+// to standard error when none is set; the answer is always the silent one,
+// as nobody can press a button on the host.
 #include <cstdio>
 #include <cstdlib>
 
 #include "foundation/errors.h"
 #include "foundation/file_io.h"
+#include "foundation/errors_host.h"
 #include "foundation/setup_state.h"
 
+static MessageHook g_MessageHook = nullptr;
+
+MessageHook SetMessageHook(MessageHook hook) {
+    MessageHook old = g_MessageHook;
+    g_MessageHook = hook;
+    return old;
+}
+
 int32_t ShowMessage(WindowHandle, const char* text, const char* title, uint32_t style) {
-    if (!g_Setup.Silent) std::fprintf(stderr, "[%s] %s\n", MessageTitle(title), text ? text : "");
+    const char* caption = MessageTitle(title);
+    if (!g_Setup.Silent) {
+        if (g_MessageHook) g_MessageHook(text ? text : "", caption, style);
+        else std::fprintf(stderr, "[%s] %s\n", caption, text ? text : "");
+    }
     return SilentAnswer(style);
 }
 

@@ -11,6 +11,8 @@
 
 #include "foundation/byte_string.h"
 #include "foundation/ptr_array.h"
+#include "package/toc.h"
+#include "uninstall/uninstall_log.h"
 
 static const int kMessageCount = 200;
 
@@ -49,8 +51,41 @@ struct SetupState {
     // --- package ---
     ByteString PackageHeader;
 
+    // --- table of contents (package/toc.h: record lists and settings) ---
+    ::Toc Toc;
+
     // --- variables ---
     PtrArray Variables;  // owned Variable records, in insertion order
+
+    // --- folder values (text/folder_values_win.cpp fills them at start-up) ---
+    // No value ends with a backslash except a drive root; a short form is
+    // empty when the system gives none.
+    ByteString WindowsDir, ShortWindowsDir;
+    ByteString SystemDir, ShortSystemDir;
+    ByteString TempDir, ShortTempDir;
+    ByteString ProgramFilesDir, ShortProgramFilesDir;
+    ByteString CommonFilesDir, ShortCommonFilesDir;
+    ByteString ProgramsDir, ShortProgramsDir;
+    ByteString StartUpDir, ShortStartUpDir;
+    ByteString DesktopDir, ShortDesktopDir;
+    ByteString StartMenuDir, ShortStartMenuDir;
+    ByteString FontDir;
+    ByteString MyDocumentsDir;
+    ByteString ProgramsDirNt, StartUpDirNt, DesktopDirNt, StartMenuDirNt;
+    ByteString SystemDrive;  // "C:"
+    ByteString DateText;     // the date at start-up, system short format
+
+    // --- installer values reached by the variable operations ---
+    // Settings of the table of contents (InstallDir, ProgramGroup,
+    // UninstallerName, Options) and the user page's values. The reader of
+    // the table of contents fills the settings; the variable table reads and
+    // writes them by name (<InstallDir>, <ShortcutDir>, ...).
+    ByteString InstallDir;       // destination folder
+    ByteString ProgramGroup;     // program group name (not a path)
+    ByteString UninstallerName;  // uninstaller path template; expanded in place on use
+    ByteString UserName;
+    ByteString UserCompany;
+    uint32_t Options = 0;        // installer option word (bit 23: all-users Start menu)
 
     // --- language ---
     ByteString MessageTable[kMessageCount];
@@ -67,6 +102,9 @@ struct SetupState {
     uint32_t FileBytesWritten = 0;   // bytes written to the current destination
     uint32_t FileBytesReported = 0;  // the part of them passed to ReportFileProgress
     void* CodecOutput = nullptr;     // destination of a running expansion (FileHandle), for ExitSetup
+    // --- uninstall log (uninstall/) ---
+    UninstallLog Uninstall;
+    ByteString SavedUninstaller;  // earlier uninstaller moved aside: its path + ".bak"
 
     // Message n of the loaded language set, or `fallback` when the package
     // leaves it empty (or none is loaded yet).

@@ -82,7 +82,9 @@ int32_t LocatePackageIn(const char* path) {
             n = dir[3];
             if (o == 0) return Fail(f, kLocateNoEndMarkers);
         }
-        if (o > size || n == 0) return Fail(f, kLocateNoEndMarkers);
+        // The table must lie inside the file; this also keeps N + Z + 8
+        // from wrapping around for a forged size.
+        if (o > size || n == 0 || n > size - o) return Fail(f, kLocateNoEndMarkers);
         uint32_t zeros = 0;
         while (zeros < layout::kMaxCertificateAlignment && zeros < o) {
             uint8_t b;
@@ -107,9 +109,12 @@ int32_t LocatePackageIn(const char* path) {
     if (size < 8 + reserved + tailDistance || !ReadWordsAt(f, wordAt, &headerOffset, 1))
         return Fail(f, kLocateOffsetReadFailed);
 
-    // Step 7: the header length, in unsigned 32-bit arithmetic.
+    // Step 7: the header length, in unsigned 32-bit arithmetic. A header
+    // offset past its own word gives a huge length; one right at the word
+    // gives 0, which LoadFileRange would read as "to the end of the file".
     uint32_t headerLength = size - headerOffset - reserved - tailDistance - 8;
-    if (headerLength > layout::kMaxHeaderLength) return Fail(f, kLocateSizeMismatch);
+    if (headerLength == 0 || headerLength > layout::kMaxHeaderLength)
+        return Fail(f, kLocateSizeMismatch);
     FileClose(f);
 
     // Step 8: load it.

@@ -105,7 +105,7 @@ struct FileOperation {
     uint32_t operation = 0;
     ByteString source;
     ByteString destination;
-    uint32_t event = 0;
+    int32_t event = 0;  // the wizard event that runs it; -1 once it has run
     ConditionSet* condition = nullptr;
 };
 

@@ -178,3 +178,57 @@ TEST(ByteString, LoadFileRangeAndSaveToFileResults) {
     EXPECT_EQ(content.SaveToFile("/nonexistent-dir/x.bin"), -3);
     std::remove(path.c_str());
 }
+
+TEST(ByteString, StartsWithFindByteAndHasMore) {
+    ByteString s("Setup");
+    EXPECT_FALSE(s.StartsWith(nullptr));
+    EXPECT_TRUE(s.StartsWith(""));
+    EXPECT_TRUE(s.StartsWith("Set"));
+    EXPECT_FALSE(s.StartsWith("set"));      // exact case
+    EXPECT_FALSE(s.StartsWith("Setup.exe"));  // longer than the content
+    EXPECT_EQ(s.FindByte('u', 0), 3u);
+    EXPECT_EQ(s.FindByte('u', 4), kNotFound);
+    EXPECT_EQ(s.FindByte('S', 5), kNotFound);
+    EXPECT_TRUE(s.HasMore(0));
+    EXPECT_TRUE(s.HasMore(4));
+    EXPECT_FALSE(s.HasMore(5));
+    EXPECT_FALSE(s.HasMore(-1));
+}
+
+TEST(ByteString, MidWithAWrappingSumGivesTheWholeString) {
+    ByteString s("ABCD");
+    // 2 + 0xFFFFFFFF wraps to 1 in 32 bits; it still asks for more than
+    // there is, so the whole string comes back rather than a bogus range.
+    EXPECT_EQ(S(s.Mid(2, 0xFFFFFFFFu)), "ABCD");
+    EXPECT_EQ(S(s.Mid(0xFFFFFFFFu, 1)), "ABCD");
+    EXPECT_EQ(S(s.Mid(4, 0)), "");
+    // The one shared result: valid until the next Mid call.
+    ByteString& first = s.Mid(0, 1);
+    ByteString& second = s.Mid(1, 2);
+    EXPECT_EQ(&first, &second);
+    EXPECT_EQ(S(second), "BC");
+    ByteString copy = s.Mid(0, 2);
+    EXPECT_EQ(S(copy.Mid(1, 1)), "B");
+}
+
+TEST(ByteString, AppendsFromItselfAndCounts) {
+    ByteString s("ab");
+    s.Append(s);
+    EXPECT_EQ(S(s), "abab");
+    s.Append("xyz", 2);
+    EXPECT_EQ(S(s), "ababxy");
+    s.Append((const char*)nullptr);
+    EXPECT_EQ(S(s), "ababxy");
+    s.AppendU32BE(0x41424344u);
+    EXPECT_EQ(S(s), "ababxyABCD");
+    ByteString part("hello world");
+    part.AssignBytes(part.Data + 6, 5);  // a part of itself
+    EXPECT_EQ(S(part), "world");
+    part.Insert((const char*)part.Data, 0, 2);  // inserting its own bytes
+    EXPECT_EQ(S(part), "woworld");
+    ByteString copy(part);
+    copy.Data[0] = 'W';
+    EXPECT_EQ(S(part), "woworld");  // copies own their bytes
+    EXPECT_STREQ(copy.CStr(), "Woworld");
+    EXPECT_EQ(copy.Length, 7u);
+}

@@ -81,8 +81,8 @@ TEST(RecordArray, ByteBufferPublishesItsAddress) {
         EXPECT_EQ(r.RemoveAt(2), -1);
         EXPECT_EQ(r.Busy, 0);
         uint32_t words[2] = {1, 2};
+        uint32_t* wp = nullptr;  // declared first: the array clears it when destroyed
         RecordArray w;
-        uint32_t* wp = nullptr;
         w.Bind((void**)&wp, 4);
         w.AppendMany(words, 2);
         EXPECT_EQ(wp[1], 2u);

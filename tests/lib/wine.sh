@@ -8,6 +8,9 @@
 #   wine_path UNIXPATH            print the Windows form of a path
 #   xvfb_start                    start a private X display (sets DISPLAY)
 #   screenshot FILE               PNG of the whole display
+#   at_exit COMMAND               run COMMAND when the script exits (the
+#                                 harness's own clean-ups use it too; a plain
+#                                 `trap ... EXIT` would replace them)
 # WINEDEBUG is off and mono/gecko are disabled so nothing downloads.
 
 : "${ZELVAN_TEST_RUN:=${TMPDIR:-/tmp}/zelvan-test-$$}"
@@ -15,6 +18,20 @@ export WINEARCH=win32
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree=d;mshtml=d;winemenubuilder.exe=d"
 export WINE="${WINE:-wine}"
+
+# Clean-up actions, run in reverse order of registration at exit; the X
+# display goes last, after every Wine process that may use it.
+ZELVAN_EXIT_ACTIONS=()
+ZELVAN_EXIT_DISPLAY=""
+_zelvan_exit() {
+  local i
+  for (( i = ${#ZELVAN_EXIT_ACTIONS[@]} - 1; i >= 0; i-- )); do eval "${ZELVAN_EXIT_ACTIONS[$i]}" || true; done
+  [ -z "$ZELVAN_EXIT_DISPLAY" ] || eval "$ZELVAN_EXIT_DISPLAY" || true
+}
+at_exit() {  # command
+  ZELVAN_EXIT_ACTIONS+=("$1")
+  trap _zelvan_exit EXIT
+}
 
 # The run's template prefix: created once, then copied for each test.
 WINE_TEMPLATE="$ZELVAN_TEST_RUN/template"
@@ -47,7 +64,7 @@ wine_fresh_prefix() {  # name
   rm -rf "$WINEPREFIX/drive_c/users"
   cp -a "$WINE_TEMPLATE/drive_c/users" "$WINEPREFIX/drive_c/users"
   wineserver -p  # stays up for the whole test: later starts are quick
-  trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
+  at_exit "WINEPREFIX='$WINEPREFIX' wineserver -k >/dev/null 2>&1"
 }
 
 wine_run() {  # seconds exe args...
@@ -70,27 +87,36 @@ wine_reg_set() {  # key value type data
 }
 
 wine_pose() {  # version
+  # The next process started reads the version from the running wineserver;
+  # no wait here (the prefix's persistent wineserver would never end).
   "$WINE" reg add 'HKCU\Software\Wine' /v Version /d "$1" /f >/dev/null 2>&1 </dev/null
-  wineserver -w
 }
 
 wine_path() { "$WINE" winepath -w "$1" 2>/dev/null </dev/null | tr -d '\r'; }
 
+# Xvfb picks a free display number itself (-displayfd) and writes it once it
+# accepts connections, so tests starting displays in parallel never collide.
 xvfb_start() {
   if [ -n "${ZELVAN_DISPLAY:-}" ]; then export DISPLAY=$ZELVAN_DISPLAY; return; fi
-  local n
-  for n in $(seq 90 140); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
-      Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-      XVFB_PID=$!
-      for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
-      export DISPLAY=":$n"
-      trap 'kill $XVFB_PID 2>/dev/null || true' EXIT
-      return
-    fi
+  mkdir -p "$ZELVAN_TEST_RUN"
+  local numfile n=""
+  numfile=$(mktemp "$ZELVAN_TEST_RUN/.xvfb.XXXXXX")
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$numfile" >/dev/null 2>&1 &
+  XVFB_PID=$!
+  ZELVAN_EXIT_DISPLAY="kill $XVFB_PID 2>/dev/null"
+  trap _zelvan_exit EXIT
+  for _ in $(seq 100); do
+    n=$(tr -dc 0-9 <"$numfile")
+    [ -n "$n" ] && break
+    kill -0 "$XVFB_PID" 2>/dev/null || break
+    sleep 0.1
   done
-  echo "no free X display" >&2
-  return 1
+  rm -f "$numfile"
+  if [ -z "$n" ]; then
+    echo "Xvfb did not start" >&2
+    return 1
+  fi
+  export DISPLAY=":$n"
 }
 
 screenshot() { import -window root "$1" 2>/dev/null; }

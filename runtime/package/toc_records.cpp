@@ -1,0 +1,245 @@
+// The stored records of the table of contents, read field by field in
+// stored order. See toc_records.h for the damage rule.
+#include "package/toc_records.h"
+
+#include <new>
+
+#include "foundation/errors.h"
+
+namespace {
+
+// Records come from the heap; running out of memory is fatal, never returned.
+template <typename T>
+T* NewRecord() {
+    T* r = new (std::nothrow) T;
+    if (!r) FatalOutOfMemory();
+    return r;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- cursor
+
+uint32_t TocCursor::U32() {
+    if (Damaged || Remaining() < 4) {
+        Damaged = true;
+        return 0;
+    }
+    const uint8_t* p = Data + Pos;
+    Pos += 4;
+    return ((uint32_t)p[0] << 24) | ((uint32_t)p[1] << 16) | ((uint32_t)p[2] << 8) | p[3];
+}
+
+void TocCursor::Text(ByteString& out) {
+    if (Damaged || Pos > Length) {  // Pos == Length: the implied terminator
+        Damaged = true;
+        out.Clear();
+        return;
+    }
+    uint32_t end = Pos;
+    while (end < Length && Data[end] != 0) end++;
+    out.AssignBytes(Data + Pos, end - Pos);
+    Pos = end + 1;  // past the NUL (or past the implied one at the end)
+}
+
+uint32_t TocCursor::Count(uint32_t minBytes) {
+    uint32_t n = U32();
+    if (Damaged) return 0;
+    if (n > Remaining() / minBytes) {
+        Damaged = true;
+        return 0;
+    }
+    return n;
+}
+
+// ---------------------------------------------------------------- conditions
+
+void FreeConditionSet(ConditionSet* set) {
+    if (!set) return;
+    delete[] set->comparisons;
+    delete set;
+}
+
+ConditionSet* ReadConditionSet(TocCursor& c) {
+    uint32_t flags = c.U32();
+    if (c.Damaged || flags == 0) return nullptr;
+    uint32_t count = c.Count(kMinCondition);
+    if (c.Damaged) return nullptr;
+    ConditionSet* set = NewRecord<ConditionSet>();
+    set->conditionFlags = flags;
+    set->count = count;
+    if (count) {
+        set->comparisons = new (std::nothrow) Condition[count];
+        if (!set->comparisons) FatalOutOfMemory();
+    }
+    for (uint32_t i = 0; i < count; i++) {
+        Condition& k = set->comparisons[i];
+        c.Text(k.left);
+        k.op = c.U32();
+        c.Text(k.right);
+    }
+    if (c.Damaged) {
+        FreeConditionSet(set);
+        return nullptr;
+    }
+    return set;
+}
+
+// ---------------------------------------------------------------- registry
+
+uint32_t TranslateRegistryType(uint32_t stored) {
+    static const uint32_t kTypes[] = {kRegBinary, kRegDword, kRegSz, kRegMultiSz, kRegExpandSz};
+    return stored < sizeof(kTypes) / sizeof(kTypes[0]) ? kTypes[stored] : stored;
+}
+
+void FreeKeyContents(RegistryKey& key) {
+    for (int32_t i = 0; i < key.values.Count; i++) {
+        RegistryValue* v = (RegistryValue*)key.values.At(i);
+        FreeConditionSet(v->condition);
+        delete v;
+    }
+    key.values.Clear();
+    for (int32_t i = 0; i < key.subkeys.Count; i++) {
+        RegistryKey* k = (RegistryKey*)key.subkeys.At(i);
+        FreeKeyContents(*k);
+        FreeConditionSet(k->condition);
+        delete k;
+    }
+    key.subkeys.Clear();
+}
+
+void ReadKeyBody(TocCursor& c, RegistryKey& key, uint32_t& counter, uint32_t depth) {
+    if (depth > kMaxRegistryDepth) {
+        c.Damaged = true;
+        return;
+    }
+    uint32_t values = c.Count(kMinRegistryValue);
+    for (uint32_t i = 0; i < values && !c.Damaged; i++) {
+        RegistryValue* v = NewRecord<RegistryValue>();
+        c.Text(v->name);
+        c.Text(v->data);
+        uint32_t stored = c.U32();
+        v->removalCode = c.U32();
+        v->condition = ReadConditionSet(c);
+        if (c.Damaged) {
+            FreeConditionSet(v->condition);
+            delete v;
+            return;
+        }
+        v->type = TranslateRegistryType(stored);
+        v->result = 0;
+        key.values.Insert(v, -1);
+        counter++;
+    }
+    uint32_t subkeys = c.Count(kMinRegistrySubkey);
+    for (uint32_t i = 0; i < subkeys && !c.Damaged; i++) {
+        RegistryKey* k = NewRecord<RegistryKey>();
+        k->root = key.root;
+        c.Text(k->name);
+        k->removalCode = c.U32();
+        k->condition = ReadConditionSet(c);
+        if (c.Damaged) {
+            FreeConditionSet(k->condition);
+            delete k;
+            return;
+        }
+        k->result = 0;
+        key.subkeys.Insert(k, -1);
+        counter++;
+        ReadKeyBody(c, *k, counter, depth + 1);
+    }
+}
+
+// ---------------------------------------------------------------- flat records
+
+namespace {
+
+// Hands back `r`, or frees it (with its condition) when the cursor is damaged.
+template <typename R>
+R* Finish(TocCursor& c, R* r, ConditionSet* R::*condition) {
+    if (!c.Damaged) return r;
+    FreeConditionSet(r->*condition);
+    delete r;
+    return nullptr;
+}
+
+}  // namespace
+
+ShortcutEntry* ReadShortcutEntry(TocCursor& c) {
+    ShortcutEntry* r = NewRecord<ShortcutEntry>();
+    c.Text(r->target);
+    c.Text(r->linkPath);
+    c.Text(r->arguments);
+    c.Text(r->workingFolder);
+    c.Text(r->iconLocation);
+    r->condition = ReadConditionSet(c);
+    return Finish(c, r, &ShortcutEntry::condition);
+}
+
+IniEntry* ReadIniEntry(TocCursor& c) {
+    IniEntry* r = NewRecord<IniEntry>();
+    c.Text(r->file);
+    c.Text(r->section);
+    c.Text(r->line);
+    r->condition = ReadConditionSet(c);
+    return Finish(c, r, &IniEntry::condition);
+}
+
+TextEdit* ReadTextEdit(TocCursor& c) {
+    TextEdit* r = NewRecord<TextEdit>();
+    r->action = c.U32();
+    c.Text(r->file);
+    c.Text(r->anchor);
+    c.Text(r->text);
+    r->condition = ReadConditionSet(c);
+    return Finish(c, r, &TextEdit::condition);
+}
+
+FileOperation* ReadFileOperation(TocCursor& c) {
+    FileOperation* r = NewRecord<FileOperation>();
+    r->operation = c.U32();
+    c.Text(r->source);
+    c.Text(r->destination);
+    r->event = (int32_t)c.U32();
+    r->condition = ReadConditionSet(c);
+    return Finish(c, r, &FileOperation::condition);
+}
+
+Variable* ReadVariableFields(TocCursor& c) {
+    Variable* r = NewRecord<Variable>();
+    c.Text(r->name);
+    r->kind = c.U32();
+    r->source = (int32_t)c.U32();
+    c.Text(r->defaultText);
+    c.Text(r->sourceFile);
+    c.Text(r->sourceLocation);
+    c.Text(r->sourceKey);
+    r->sourceFlags = c.U32();
+    if (!c.Damaged) return r;
+    delete r;
+    return nullptr;
+}
+
+ActionRecord* ReadActionRecord(TocCursor& c) {
+    ActionRecord* r = NewRecord<ActionRecord>();
+    r->Type = c.U32();
+    c.Text(r->Target);
+    c.Text(r->Parameters);
+    c.Text(r->Folder);
+    r->Phase = c.U32();
+    r->Repeat = c.U32();
+    r->Flags = c.U32();
+    r->Condition = ReadConditionSet(c);
+    return Finish(c, r, &ActionRecord::Condition);
+}
+
+Prerequisite* ReadPrerequisite(TocCursor& c) {
+    Prerequisite* r = NewRecord<Prerequisite>();
+    r->componentKind = c.U32();
+    r->delivery = c.U32();
+    c.Text(r->requiredVersion);
+    c.Text(r->titleSuffix);
+    c.Text(r->source);
+    r->condition = ReadConditionSet(c);
+    return Finish(c, r, &Prerequisite::condition);
+}
