@@ -236,7 +236,3 @@ int32_t ImageKindAt(uint32_t offset) {
     if (b[0] == 0xFF && b[1] == 0xD8) return 2;
     return 0;
 }
-
-void UnscrambleTargetPath(ByteString& path) {
-    for (uint32_t i = 0; i < path.Length; i++) path.Data[i] = layout::UnscrambleByte(path.Data[i]);
-}

@@ -105,8 +105,6 @@ INT_PTR CALLBACK VolumeDialogProc(HWND dialog, UINT message, WPARAM wParam, LPAR
 
 }  // namespace
 
-bool PathExists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
-
 int32_t NextVolumeDialog(ByteString& candidate) {
     DialogContext c{&candidate};
     INT_PTR r = DialogBoxParamA((HINSTANCE)g_Setup.ModuleInstance, MAKEINTRESOURCEA(IDD_NEXT_VOLUME),

@@ -45,9 +45,3 @@ int32_t ReadStreamConditions(FileHandle f, uint32_t flags, ConditionSet** out) {
     *out = set;
     return kConditionsOk;
 }
-
-void FreeConditionSet(ConditionSet* set) {
-    if (!set) return;
-    delete[] set->comparisons;
-    delete set;
-}
