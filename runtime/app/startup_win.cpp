@@ -69,9 +69,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         return (int)ExitCodeFor(false);
     }
     // The checks, initialisation and the install run join here as they land.
-    // Until the install run does, a silent setup writes the file stream out
-    // (a leading placeholder of a target path stands for the setup's folder).
-    if (g_Setup.Silent) {
+    // Until the install run does, the setup writes the file stream out (a
+    // leading placeholder of a target path stands for the setup's folder).
+    {
         ByteString folder(g_Setup.ExePath);
         uint32_t slash = folder.FindLast("\\", 0, true);
         folder.Resize(slash == kNotFound ? 0 : slash);
