@@ -50,7 +50,7 @@ const uint32_t kSub = 0x4000u;      // pointer: value = subtable start, bits 8-1
 const uint32_t kEob = 0x2000u;      // end of block
 const uint32_t kBad = 0x1000u;      // a code the stream must not use
 
-const uint32_t kWindowSlack = 16;
+const uint32_t kWindowSlack = 32;  // word copies run up to 15 bytes past a match
 const uint32_t kFastOutLimit = kCodecWindowSize - 260;
 const uint32_t kFastInMargin = 16;
 const uint32_t kLitMask = (1u << kLitTableBits) - 1;
@@ -277,33 +277,45 @@ void FlushFull(Inflater& z) {
 // ------------------------------------------------------------ match copies
 
 // Copies a match whose source does not wrap: dist <= pos, pos + len within
-// the window. Word copies may write up to 7 bytes past the match; those
+// the window. Word copies may write up to 15 bytes past the match; those
 // bytes (history, or slack) are saved and restored.
 inline void CopyMatch(uint8_t* w, uint32_t pos, uint32_t dist, uint32_t len) {
     uint8_t* dst = w + pos;
     const uint8_t* src = dst - dist;
     uint8_t* end = dst + len;
-    uint64_t saved;
-    std::memcpy(&saved, end, 8);
+    uint64_t saved0, saved1;
+    std::memcpy(&saved0, end, 8);
+    std::memcpy(&saved1, end + 8, 8);
     if (dist >= 8) {
-        do {
-            uint64_t v;
+        // Two words at once cover most matches without a loop branch.
+        uint64_t v;
+        std::memcpy(&v, src, 8);
+        std::memcpy(dst, &v, 8);
+        std::memcpy(&v, src + 8, 8);
+        std::memcpy(dst + 8, &v, 8);
+        dst += 16;
+        src += 16;
+        while (dst < end) {
             std::memcpy(&v, src, 8);
             std::memcpy(dst, &v, 8);
             dst += 8;
             src += 8;
-        } while (dst < end);
+        }
     } else if (dist == 1) {
         uint64_t v = 0x0101010101010101ull * *src;
-        do {
+        std::memcpy(dst, &v, 8);
+        std::memcpy(dst + 8, &v, 8);
+        dst += 16;
+        while (dst < end) {
             std::memcpy(dst, &v, 8);
             dst += 8;
-        } while (dst < end);
+        }
     } else {
         do *dst++ = *src++;
         while (dst < end);
     }
-    std::memcpy(end, &saved, 8);
+    std::memcpy(end, &saved0, 8);
+    std::memcpy(end + 8, &saved1, 8);
 }
 
 // A match whose source starts before the window's index 0 (dist > pos, the
