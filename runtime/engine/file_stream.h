@@ -61,6 +61,11 @@ void SetVolumeTable(const uint32_t* limits, uint32_t count);
 // goes on there (the handle variable then holds the new volume's handle).
 // Sets *readCount and PackagePosition; always returns 1.
 int32_t ReadPackageChunk(FileHandle* handle, uint8_t* buffer, uint32_t wanted, uint32_t* readCount);
+// Seeks `handle` to `offset` and tells ReadPackageChunk that, until
+// EndChunkReads, the handle is read only through it: its position is then
+// tracked instead of asked from the system for every refill.
+bool StartChunkReads(FileHandle handle, uint32_t offset);
+void EndChunkReads();
 // The system error of the last failed read of ReadPackageChunk, 0 when its
 // last read did not fail.
 uint32_t LastChunkError();
