@@ -82,22 +82,29 @@ inline uint64_t Load64(const uint8_t* p) {
 }
 inline void Store64(uint8_t* p, uint64_t v) { std::memcpy(p, &v, 8); }
 
-uint32_t MakeEntry(TableKind kind, uint32_t sym, uint32_t len) {
-    switch (kind) {
-        case kPreCodes: return (sym << 16) | len;
-        case kLitCodes:
-            if (sym < 256) return kLit | (sym << 16) | len;
-            if (sym == 256) return kExc | kEob | len;
-            if (sym <= 285) {
-                uint32_t i = sym - 257;
-                return ((uint32_t)kLenBase[i] << 16) | (len << 8) | (len + kLenExtra[i]);
-            }
-            return kExc | kBad | len;
-        case kDistCodes:
-            if (sym < 30) return ((uint32_t)kDistBase[sym] << 16) | (len << 8) | (len + kDistExtra[sym]);
-            return kExc | kBad | len;
-    }
-    return kExc | kBad | len;
+// What an entry holds apart from its code length, by symbol: the value and
+// flags, and in the low byte the number of extra bits. MakeEntry adds the
+// code length (to the bits to consume, and as the start of the extra bits).
+uint32_t g_LitBase[288];
+uint32_t g_DistBase[32];
+
+uint32_t LitBase(uint32_t sym) {
+    if (sym < 256) return kLit | (sym << 16);
+    if (sym == 256) return kExc | kEob;
+    if (sym <= 285) return ((uint32_t)kLenBase[sym - 257] << 16) | kLenExtra[sym - 257];
+    return kExc | kBad;
+}
+
+uint32_t DistBase(uint32_t sym) {
+    if (sym < 30) return ((uint32_t)kDistBase[sym] << 16) | kDistExtra[sym];
+    return kExc | kBad;
+}
+
+template <TableKind kind>
+inline uint32_t MakeEntry(uint32_t sym, uint32_t len) {
+    if (kind == kPreCodes) return (sym << 16) | len;
+    uint32_t base = kind == kLitCodes ? g_LitBase[sym] : g_DistBase[sym];
+    return base + (len << 8) + len;
 }
 
 uint8_t g_Reverse8[256];
@@ -112,13 +119,16 @@ inline uint32_t ReverseBits(uint32_t code, uint32_t len) {
 // single code of length 1 excepted, as encoders emit it for one-symbol
 // alphabets), or an empty literal/length or code-length set. An empty
 // distance set gives a table that rejects every distance.
-bool BuildTable(const uint8_t* lens, uint32_t n, uint32_t* table, uint32_t tb, TableKind kind) {
+template <TableKind kind>
+bool BuildTable(const uint8_t* lens, uint32_t n, uint32_t* table, uint32_t tb) {
     if (!g_ReverseReady) {
         for (uint32_t b = 0; b < 256; b++) {
             uint32_t r = 0;
             for (int i = 0; i < 8; i++) r |= ((b >> i) & 1u) << (7 - i);
             g_Reverse8[b] = (uint8_t)r;
         }
+        for (uint32_t i = 0; i < 288; i++) g_LitBase[i] = LitBase(i);
+        for (uint32_t i = 0; i < 32; i++) g_DistBase[i] = DistBase(i);
         g_ReverseReady = true;
     }
     uint32_t count[16] = {};
@@ -175,7 +185,7 @@ bool BuildTable(const uint8_t* lens, uint32_t n, uint32_t* table, uint32_t tb, T
             std::memcpy(table + size, table, size * sizeof(uint32_t));
             size *= 2;
         }
-        for (; k < codes && lenOf[k] == l; k++) table[ReverseBits(codeOf[k], l)] = MakeEntry(kind, sorted[k], l);
+        for (; k < codes && lenOf[k] == l; k++) table[ReverseBits(codeOf[k], l)] = MakeEntry<kind>(sorted[k], l);
     }
     while (size < mainSize) {
         std::memcpy(table + size, table, size * sizeof(uint32_t));
@@ -199,7 +209,7 @@ bool BuildTable(const uint8_t* lens, uint32_t n, uint32_t* table, uint32_t tb, T
             table[rev & (mainSize - 1)] = kExc | kSub | (subBase << 16) | (subBits << 8) | tb;
         }
         uint32_t rel = l - tb;
-        uint32_t e = MakeEntry(kind, sym, rel);
+        uint32_t e = MakeEntry<kind>(sym, rel);
         for (uint32_t i = rev >> tb; i < (1u << subBits); i += 1u << rel) table[subBase + i] = e;
     }
     return true;
@@ -211,9 +221,9 @@ void BuildFixedTables() {
     for (int i = 144; i < 256; i++) lens[i] = 9;
     for (int i = 256; i < 280; i++) lens[i] = 7;
     for (int i = 280; i < 288; i++) lens[i] = 8;
-    BuildTable(lens, 288, g_FixedLit, kLitTableBits, kLitCodes);
+    BuildTable<kLitCodes>(lens, 288, g_FixedLit, kLitTableBits);
     for (int i = 0; i < 32; i++) lens[i] = 5;
-    BuildTable(lens, 32, g_FixedDist, kDistTableBits, kDistCodes);
+    BuildTable<kDistCodes>(lens, 32, g_FixedDist, kDistTableBits);
     g_FixedReady = true;
 }
 
@@ -546,7 +556,7 @@ int32_t DynamicBlock(Inflater& z) {
         Consume(z, 3);
     }
     if (Truncated(z)) return Fail(z);
-    if (!BuildTable(pre, 19, z.preTable, 7, kPreCodes)) return kInflateBadData;
+    if (!BuildTable<kPreCodes>(pre, 19, z.preTable, 7)) return kInflateBadData;
     uint8_t lens[286 + 30];
     uint32_t total = hlit + hdist, i = 0;
     while (i < total) {
@@ -577,8 +587,8 @@ int32_t DynamicBlock(Inflater& z) {
     }
     if (Truncated(z)) return Fail(z);
     if (lens[256] == 0) return kInflateBadData;
-    if (!BuildTable(lens, hlit, z.litTable, kLitTableBits, kLitCodes)) return kInflateBadData;
-    if (!BuildTable(lens + hlit, hdist, z.distTable, kDistTableBits, kDistCodes)) return kInflateBadData;
+    if (!BuildTable<kLitCodes>(lens, hlit, z.litTable, kLitTableBits)) return kInflateBadData;
+    if (!BuildTable<kDistCodes>(lens + hlit, hdist, z.distTable, kDistTableBits)) return kInflateBadData;
     return DecodeHuffmanBlock(z, z.litTable, z.distTable);
 }
 
