@@ -3,6 +3,7 @@
 // compiled for the host. Texts are printed quoted, with \xNN for bytes
 // outside printable ASCII.
 #include "inspect.h"
+#include "inspect_files.h"
 
 #include <string>
 
@@ -212,5 +213,5 @@ bool InspectSetup(const char* path, FILE* out) {
     std::fprintf(out, "table of contents: %d (%s)\n", toc, TocResultText(toc));
     if (toc != kTocOk) return false;
     PrintToc(out);
-    return true;
+    return InspectFileStream(path, out);
 }
