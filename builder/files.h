@@ -47,7 +47,7 @@ bool LoadFileSpecs(const std::string& projectPath, const toml::table& root, std:
 // One resolved file: a source path on the build machine and its target.
 struct ResolvedFile {
     const FileSpec* spec;
-    std::string sourcePath;  // absolute or relative to the working folder
+    std::string sourcePath;  // on the build machine; for External the path on the media (ANSI)
     std::string target;      // the full target path as stored (before scrambling)
 };
 

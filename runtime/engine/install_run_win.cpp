@@ -154,7 +154,6 @@ bool RunInstallation(void* progressWindow) {
     SetupState& s = g_Setup;
     s.ProgressWindow = progressWindow;                 // 1
     SetFileProgressSink(AddFileProgress);
-    SetSourcePathExpander(ExpandStandard);
     TakeOverCreatedFolders();
 
     if (s.Silent) {                                    // 2

@@ -7,6 +7,7 @@
 
 #include "foundation/file_io.h"
 #include "package/records.h"
+#include "package/toc_records.h"  // FreeConditionSet
 
 // Results of ReadStreamConditions.
 enum : int32_t {
@@ -17,4 +18,3 @@ enum : int32_t {
 // Reads the list at the file position of `f` into a new ConditionSet with
 // `flags`. On success `*out` owns the set (free it with FreeConditionSet).
 int32_t ReadStreamConditions(FileHandle f, uint32_t flags, ConditionSet** out);
-void FreeConditionSet(ConditionSet* set);
