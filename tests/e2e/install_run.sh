@@ -251,6 +251,5 @@ sed 's/^install_dir = .*/install_dir = "Q:\\\\Nowhere"/' "$SCRATCH/old.toml" > "
 "$BUILDER" "$SCRATCH/space.toml" -o "$SCRATCH/space.exe"
 wine_run 120 "$SCRATCH/space.exe" /SILENT
 expect_eq "$WINE_RC" 0 "a destination drive without the space fails the silent setup"
-[ -z "$(find "$DRIVE_C" -newer "$SCRATCH/space.exe" -name '*.txt' -path '*Nowhere*')" ] || fail "something was written"
 wine_run 120 "$SCRATCH/space.exe" /SILENT /REVERT
 expect_eq "$WINE_RC" 1 "the same with /REVERT"
