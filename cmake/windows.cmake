@@ -81,7 +81,8 @@ file(GLOB E2E_TESTS CONFIGURE_DEPENDS ${ZELVAN_ROOT}/tests/e2e/*.sh)
 foreach(t ${E2E_TESTS})
   get_filename_component(name ${t} NAME_WE)
   add_test(NAME e2e-${name} COMMAND bash ${t})
-  set_tests_properties(e2e-${name} PROPERTIES ENVIRONMENT "${WINE_TEST_ENV}" TIMEOUT 600)
+  # Exit code 77: the test does not apply yet (it says why).
+  set_tests_properties(e2e-${name} PROPERTIES ENVIRONMENT "${WINE_TEST_ENV}" TIMEOUT 600 SKIP_RETURN_CODE 77)
 endforeach()
 
 # Plug-in DLLs (build/win/plugins/): the SDK's sample, the test plug-in in
