@@ -188,6 +188,16 @@ echo "ok: the failed registry phase rolls back the files, folders and the value 
 wine_run 120 "$SCRATCH/bad.exe" /SILENT /REVERT
 expect_eq "$WINE_RC" 1 "the failed run with /REVERT exits 1"
 
+# The same package without an uninstaller: the rollback deletes the recorded
+# files and folders itself.
+grep -v '^uninstaller = "src/uninstaller.exe"$' "$SCRATCH/bad.toml" > "$SCRATCH/bad-alone.toml"
+"$BUILDER" "$SCRATCH/bad-alone.toml" -o "$SCRATCH/bad-alone.exe"
+rm -rf "$DRIVE_C/Zelvan Run"
+wine_run 120 "$SCRATCH/bad-alone.exe" /SILENT
+expect_eq "$WINE_RC" 0 "without an uninstaller, the failing registry phase fails the run too"
+[ ! -e "$DRIVE_C/Zelvan Run" ] || fail "not rolled back: $(find "$DRIVE_C/Zelvan Run")"
+echo "ok: the installed files and the folders made for them are gone again"
+
 # --- merging into an installed uninstaller whose log is version "102" -------
 # The old uninstaller: the probe with a twice-sealed log (the sealed-block
 # form: an additive keystream, step and start, eight checksum lanes) and the
