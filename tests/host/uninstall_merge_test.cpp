@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "format/uninstall_log.h"
@@ -47,7 +48,8 @@ class Merge : public ::testing::Test {
     std::string exe;
     void SetUp() override {
         ResetUninstallLog();
-        path = testing::TempDir() + "ulog_merge_uninst.exe";
+        // One name per process: ctest runs the tests of this suite in parallel.
+        path = testing::TempDir() + "ulog_merge_uninst_" + std::to_string(getpid()) + ".exe";
         g_Setup.UninstallerName = path.c_str();
         exe = std::string("MZ") + std::string(300, '\x90') + std::string("end of program", 14);
     }
