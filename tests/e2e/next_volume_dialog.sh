@@ -4,6 +4,8 @@
 # files arrive; Cancel ends the setup with the failure exit code.
 source "$(dirname "$0")/../lib/e2e.sh"
 wine_fresh_prefix "$TEST_NAME"
+# A display of its own: other tests show boxes with the same title at the same time.
+unset ZELVAN_DISPLAY
 xvfb_start
 command -v xdotool >/dev/null || fail "xdotool is missing"
 
