@@ -8,6 +8,7 @@
 #include <string>
 
 #include "inspect_log.h"
+#include "inspect_resources.h"
 
 #include "format/package_layout.h"
 #include "foundation/setup_state.h"
@@ -213,5 +214,6 @@ bool InspectSetup(const char* path, FILE* out) {
     std::fprintf(out, "table of contents: %d (%s)\n", toc, TocResultText(toc));
     if (toc != kTocOk) return false;
     PrintToc(out);
+    if (!PrintResources(path, out)) return false;
     return InspectFileStream(path, out);
 }

@@ -5,13 +5,17 @@
 #include "app/command_line.h"
 #include "app/exit_path.h"
 #include "app/startup.h"
-#include "engine/extract_stream.h"
+#include "engine/install_run.h"
 #include "foundation/errors.h"
 #include "foundation/setup_state.h"
+#include "package/locator.h"
+#include "package/plugin.h"
+#include "package/resources.h"
 #include "package/toc.h"
 #include "text/folder_values.h"
 
 const char* const kMsgTocNotRead = "Couldn't read TOC. Aborting.";
+const char* const kMsgInitFailed = "Initialization failed. Aborting. Error code: %d";
 
 int32_t ParseCommandLine(void* instance) {
     SetupState& s = g_Setup;
@@ -20,6 +24,9 @@ int32_t ParseCommandLine(void* instance) {
     s.RegistryItemCounter = 0;
     s.ModuleInstance = instance;
     s.Window = nullptr;
+    s.WizardBitmap = nullptr;
+    s.BackgroundDc = nullptr;
+    s.Res.Substitutions.AllowDuplicates = 1;
 
     OSVERSIONINFOA v;
     ZeroMemory(&v, sizeof(v));
@@ -30,6 +37,9 @@ int32_t ParseCommandLine(void* instance) {
     s.OsVersion.Build = v.dwBuildNumber;
     s.OsVersion.PlatformId = v.dwPlatformId;
     lstrcpynA(s.OsVersion.ServicePack, v.szCSDVersion, sizeof(s.OsVersion.ServicePack));
+
+    // The plug-in's service table: slots 0-5, 9 and 10-13 (6-8 follow later).
+    InitPluginServices();
 
     char path[MAX_PATH + 1];
     ZeroMemory(path, sizeof(path));
@@ -68,14 +78,35 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         ShowMessage(nullptr, kMsgTocNotRead, nullptr, kMbIconHand);
         return (int)ExitCodeFor(false);
     }
-    // The checks, initialisation and the install run join here as they land.
-    // Until the install run does, the setup writes the file stream out (a
-    // leading placeholder of a target path stands for the setup's folder).
-    {
-        ByteString folder(g_Setup.ExePath);
-        uint32_t slash = folder.FindLast("\\", 0, true);
-        folder.Resize(slash == kNotFound ? 0 : slash);
-        if (ExtractFileStream(folder.CStr()) < 0) return (int)ExitCodeFor(false);
+    // The source and temporary folders join here.
+    PreparePackageTexts();
+    // The early checks (autorun, single instance, registry access, previous
+    // installation, confirmation) and the initialisation join here.
+
+    // Initialisation: the resources and the plug-in DLL.
+    int32_t init = LoadResources();
+    if (init < 0) {
+        ByteString text;
+        text.Format(kMsgInitFailed, init);
+        ShowMessage(nullptr, text.CStr(), nullptr, kMbIconHand);
+        ReleaseResources();
+        return (int)ExitCodeFor(false);
     }
+    // (The main window and the wizard image join here.) Slots 7 and 8, then
+    // the plug-in's first two calls.
+    StoreLateServiceSlots();
+    CallAdvancedEntry();
+    HookEntryPoint0();
+
+    if (g_Setup.Silent) {
+        bool installed = RunInstallation(nullptr);
+        ReleaseResources();
+        if (!installed) return (int)ExitCodeFor(false);
+        // Launcher mode, the pending replacements with the restart, and the
+        // finish actions follow the run here.
+        return (int)ExitCodeFor(true);
+    }
+    // The wizard and its message loop join here.
+    ReleaseResources();
     return (int)ExitCodeFor(true);
 }

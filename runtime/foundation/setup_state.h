@@ -11,6 +11,9 @@
 
 #include "foundation/byte_string.h"
 #include "foundation/ptr_array.h"
+#include "package/plugin.h"
+#include "package/records.h"
+#include "package/resources.h"
 #include "package/toc.h"
 #include "uninstall/uninstall_log.h"
 
@@ -87,9 +90,32 @@ struct SetupState {
     ByteString UserCompany;
     uint32_t Options = 0;        // installer option word (bit 23: all-users Start menu)
 
+    // --- install run (engine/install_run) ---
+    uint32_t InstallPhase = 0;       // 1..8 while the run goes on
+    void* ProgressWindow = nullptr;  // the progress page (HWND); null in silent mode
+    uint64_t ProgressTotalFiles = 0; // C: bytes of the product files for the chosen selection
+    uint64_t InstalledBytes = 0;     // bytes reported by the file phase
+
+    // --- file installation (engine/install_files: set by InstallFiles; its
+    // progress counters are with the file stream reader) ---
+    PtrArray SelfRegistrationList;   // SelfRegistrationItem*, descending registerOrder
+    ByteString PendingReplacements;  // target NUL temporary NUL, per file in use
+    ByteString SlideshowList;        // .jpg paths, each followed by "\r\n"
+    ByteString MusicList;            // .mp3 paths, each followed by "\r\n"
+    ByteString LauncherCleanupList;  // launcher mode: installed paths, each NUL-terminated
+    // The selection the file loop consults (set by the wizard's installation-
+    // type and components pages): whether the wizard has either page, and one
+    // byte per component, non-zero when it is selected.
+    uint8_t WizardHasSelectionPages = 0;
+    ByteString ComponentSelected;
+
     // --- language ---
     ByteString MessageTable[kMessageCount];
     uint32_t LanguageId = 0;
+
+    // --- uninstall log (uninstall/) ---
+    UninstallLog Uninstall;
+    ByteString SavedUninstaller;  // earlier uninstaller moved aside: its path + ".bak"
 
     // --- file data: reader state of the file stream and the codec ---
     uint32_t CurrentVolume = 1;      // volume now read; 1 is the executable
@@ -102,9 +128,14 @@ struct SetupState {
     uint32_t FileBytesWritten = 0;   // bytes written to the current destination
     uint32_t FileBytesReported = 0;  // the part of them passed to ReportFileProgress
     void* CodecOutput = nullptr;     // destination of a running expansion (FileHandle), for ExitSetup
-    // --- uninstall log (uninstall/) ---
-    UninstallLog Uninstall;
-    ByteString SavedUninstaller;  // earlier uninstaller moved aside: its path + ".bak"
+
+    // --- resources and plug-in DLL (package/resources.h, package/plugin.h) ---
+    ResourceState Res;
+    PluginState Plugin;             // the DLL, its exports, the service table
+    void* BackgroundDc = nullptr;   // background memory device context (HDC), graphics
+    void* WizardBitmap = nullptr;   // the shared wizard bitmap (HBITMAP), graphics
+    int32_t CurrentPageIndex = -1;  // wizard: index into Res.Pages, -1 before the first page
+    uint8_t SystemCheckResults[56] = {};  // system-check block handed to EntryPoint5
 
     // Message n of the loaded language set, or `fallback` when the package
     // leaves it empty (or none is loaded yet).

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# A member with a wrong CRC: silent mode keeps the file and succeeds; in an
-# interactive setup the codec's Yes/No prompt appears once, Yes keeps the
-# file and goes on, No ends the setup with the failure exit code.
+# A member with a wrong CRC: a silent setup keeps the file and succeeds; in
+# an interactive run of the runtime's file-stream reader
+# (tools/stream_extract_rt.exe, until the wizard runs the install) the codec's
+# Yes/No prompt appears once, Yes keeps the file and goes on, No ends the
+# setup with the failure exit code.
 source "$(dirname "$0")/../lib/e2e.sh"
 wine_fresh_prefix "$TEST_NAME"
 unset ZELVAN_DISPLAY  # a display of its own: the prompt is found by its title
@@ -12,6 +14,7 @@ python3 -c "import sys; open(sys.argv[1],'w').write('checksum test line\n' * 400
 cat > "$SCRATCH/p.toml" <<'T'
 [product]
 name = "Codec Prompt Test"
+install_dir = "C:\\ztprompt"
 [[files]]
 source = "src/data.txt"
 target = "<InstallDir>\\data.txt"
@@ -32,7 +35,7 @@ P
 
 wine_run 60 "$SCRATCH/pkg/setup.exe" /SILENT
 expect_eq "$WINE_RC" 1 "wrong CRC, silent: the setup goes on"
-cmp "$SCRATCH/src/data.txt" "$SCRATCH/pkg/data.txt" || fail "the file was not kept whole"
+cmp "$SCRATCH/src/data.txt" "$WINEPREFIX/drive_c/ztprompt/data.txt" || fail "the file was not kept whole"
 echo "ok: the file is kept"
 
 wait_window() {
@@ -45,11 +48,13 @@ wait_window() {
   return 1
 }
 
+tool="$ZELVAN_BUILD/win/tools/stream_extract_rt.exe"
+out="$WINEPREFIX/drive_c/ztout"
 answer() {  # key
-  rm -f "$SCRATCH/pkg/data.txt"
-  ( wine_run 60 "$SCRATCH/pkg/setup.exe"; echo "$WINE_RC" > "$SCRATCH/rc" ) &
+  rm -rf "$out"
+  ( wine_run 60 "$tool" "$(wine_path "$SCRATCH/pkg/setup.exe")" 'C:\ztout'; echo "$WINE_RC" > "$SCRATCH/rc" ) &
   local runner=$! id
-  id=$(wait_window "Codec Prompt Test") || { kill $runner; fail "no prompt"; }
+  id=$(wait_window "Zelvan Installer") || { kill $runner; fail "no prompt"; }
   sleep 0.5
   screenshot "$SCRATCH/prompt-$1.png"
   xdotool windowactivate --sync "$id" 2>/dev/null || true
@@ -60,5 +65,5 @@ answer() {  # key
 
 expect_eq "$(answer n)" 0 "wrong CRC, answer No: the setup ends with the failure exit code"
 expect_eq "$(answer y)" 1 "wrong CRC, answer Yes: the setup goes on"
-cmp "$SCRATCH/src/data.txt" "$SCRATCH/pkg/data.txt" || fail "the file was not kept after Yes"
+cmp "$SCRATCH/src/data.txt" "$out/data.txt" || fail "the file was not kept after Yes"
 echo "ok: the file is kept after Yes"

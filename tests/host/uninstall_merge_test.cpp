@@ -5,7 +5,6 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "format/uninstall_log.h"
@@ -48,8 +47,9 @@ class Merge : public ::testing::Test {
     std::string exe;
     void SetUp() override {
         ResetUninstallLog();
-        // One name per process: ctest runs the tests of this suite in parallel.
-        path = testing::TempDir() + "ulog_merge_uninst_" + std::to_string(getpid()) + ".exe";
+        // One file per test: ctest runs the tests of this suite in parallel.
+        path = testing::TempDir() + "ulog_merge_" +
+               testing::UnitTest::GetInstance()->current_test_info()->name() + ".exe";
         g_Setup.UninstallerName = path.c_str();
         exe = std::string("MZ") + std::string(300, '\x90') + std::string("end of program", 14);
     }
