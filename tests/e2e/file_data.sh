@@ -27,6 +27,7 @@ P
 cat > "$SCRATCH/p.toml" <<'T'
 [product]
 name = "File Data Test"
+install_dir = "C:\\FileData"
 
 [[files]]
 source = "src/docs/*.txt"
@@ -69,7 +70,9 @@ mkdir -p "$SCRATCH/one"
 "$BUILDER" "$SCRATCH/p.toml" -o "$SCRATCH/one/setup.exe" >/dev/null
 wine_run 120 "$SCRATCH/one/setup.exe" /SILENT
 expect_eq "$WINE_RC" 1 "one volume, silent"
-check_tree "$SCRATCH/one" "one volume"
+dest="$WINEPREFIX/drive_c/FileData"
+check_tree "$dest" "one volume"
+rm -rf "$dest"
 
 # Volumes of the runtime's size plus 64 KB: data spans volumes.
 size=$(stat -c %s "$RUNTIME")
@@ -80,10 +83,10 @@ ls "$SCRATCH/split" > "$SCRATCH/split.list"
 echo "ok: volume 10 is setup.010"
 wine_run 120 "$SCRATCH/split/setup.exe" /SILENT
 expect_eq "$WINE_RC" 1 "split package, silent"
-check_tree "$SCRATCH/split" "split package"
+check_tree "$dest" "split package"
 
 # A missing volume in silent mode: the failure exit code, no dialog.
-rm -rf "$SCRATCH/split"/docs "$SCRATCH/split"/tree "$SCRATCH/split"/media
+rm -rf "$dest"
 mv "$SCRATCH/split/setup.004" "$SCRATCH/setup.004.away"
 wine_run 120 "$SCRATCH/split/setup.exe" /SILENT
 expect_eq "$WINE_RC" 0 "missing volume, silent"
