@@ -6,6 +6,7 @@
 
 #include "foundation/byte_string.h"
 #include "foundation/errors.h"
+#include "text/text_platform.h"  // PathExists
 
 // Shows the next-volume dialog for `candidate` (which Browse may change).
 // 1 for OK, 0 for Cancel.
