@@ -3,7 +3,7 @@
 
 #include "app/initialize.h"
 #include "app/startup.h"
-#include "format/package_layout.h"
+#include "engine/progress.h"
 #include "foundation/setup_state.h"
 #include "package/plugin.h"
 #include "text/variables.h"
@@ -20,11 +20,7 @@ void PreparePackageTexts() {
     s.AppNameSafe = FileSafeName(t.AppName);
     // 3. The plug-in's text slot.
     StorePluginTextSlot();
-    // 4. The minimal installation's space and progress totals; the selection
-    // pages replace them.
-    const ByteString& h = s.PackageHeader;
-    s.RequiredSpaceTotal = h.ReadU32BE(layout::hdr::kSpaceMinimal);
-    s.ProgressTotalA = h.ReadU32BE(layout::hdr::kProgressMinimalA);
-    s.ProgressTotalB = h.ReadU32BE(layout::hdr::kProgressMinimalB);
-    s.ProgressTotalFiles = h.ReadU32BE(layout::hdr::kProgressMinimalC);
+    // 4. The required space and the progress totals of the selected type
+    // (typical unless a page chose otherwise: see docs/install-run.md).
+    TakeHeaderTotals();
 }

@@ -114,11 +114,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     }
 
     if (g_Setup.Silent) {  // 16
-        bool installed = RunInstallation(nullptr);
-        if (!installed) {
-            Cleanup();
-            return (int)ExitCodeFor(false);
-        }
+        // A run that stops ends through the one exit path: what the
+        // uninstall log recorded is rolled back, then the failure code.
+        if (!RunInstallation(nullptr)) ExitSetup(0);
         // Then: RunLauncher in launcher mode; else RegisterPendingReplacements
         // with the restart (option bit 1), else the finish actions (launch,
         // readme, second program by option bits 3+14, 2+15, 27).

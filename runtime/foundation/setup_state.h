@@ -94,6 +94,8 @@ struct SetupState {
     uint32_t InstallPhase = 0;       // 1..8 while the run goes on
     void* ProgressWindow = nullptr;  // the progress page (HWND); null in silent mode
     uint64_t ProgressTotalFiles = 0; // C: bytes of the product files for the chosen selection
+    uint64_t ProgressTotalMusic = 0; // B: size of the music converted in phase 2
+    uint64_t ProgressTotalSlides = 0; // A: size of the slideshow images converted in phase 3
     uint64_t InstalledBytes = 0;     // bytes reported by the file phase
 
     // --- file installation (engine/install_files: set by InstallFiles; its
@@ -111,8 +113,6 @@ struct SetupState {
 
     // --- start-up: folders, texts and checks (app/initialize*.cpp) ---
     ByteString AppNameSafe;          // AppName with : / \ | * ? " < > as '_' (mutex name)
-    uint64_t ProgressTotalA = 0;     // header word 208 until the selection pages replace it
-    uint64_t ProgressTotalB = 0;     // header word 212
     uint64_t DestinationFreeSpace = 0;  // free bytes on InstallDir's drive at initialisation
     void* InstanceMutex = nullptr;   // single-instance mutex, open until the process ends
     void* InitialisingBox = nullptr; // the modeless dialog 18 during initialisation
