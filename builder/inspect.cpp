@@ -12,6 +12,7 @@
 
 #include "format/package_layout.h"
 #include "foundation/setup_state.h"
+#include "package/language_set.h"
 #include "package/locator.h"
 #include "package/toc.h"
 #include "package/toc_settings.h"
@@ -190,6 +191,32 @@ void PrintToc(FILE* out) {
 
 }  // namespace
 
+// Each language set: its name and id from the stored words, and whether its
+// sealed text loads (LoadLanguageSet, the runtime's own reader).
+void PrintLanguageSets(const char* path, FILE* out) {
+    const ByteString& h = g_Setup.PackageHeader;
+    uint32_t count = h.ReadU32BE(layout::hdr::kLanguageCount);
+    uint32_t p = h.ReadU32BE(layout::hdr::kLanguageOffset);
+    g_Setup.ExePath = path;
+    for (uint32_t i = 0; i < count && i < 1000; i++) {
+        ByteString words;
+        if (words.LoadFileRange(path, p, 8) != 1 || words.Length != 8) break;
+        uint32_t size = words.ReadU32BE(0), nameLength = words.ReadU32BE(4);
+        ByteString name, id;
+        if (nameLength > 1000 || name.LoadFileRange(path, p + 8, nameLength) < 0 ||
+            id.LoadFileRange(path, p + 8 + nameLength, 4) != 1)
+            break;
+        bool loads = LoadLanguageSet(i);
+        uint32_t messages = 0;
+        for (const ByteString& m : g_Setup.MessageTable) messages += m.Length ? 1 : 0;
+        std::fprintf(out, "  set %u: %s, id 0x%04X, %s, %u messages not empty%s\n", i, Q(name).c_str(),
+                     id.ReadU32BE(0), loads ? "loads" : "DAMAGED", loads ? messages : 0,
+                     i == h.ReadU32BE(layout::hdr::kLanguageStart) ? ", loaded at start" : "");
+        for (ByteString& m : g_Setup.MessageTable) m.Clear();
+        p += 4 + size;
+    }
+}
+
 bool InspectSetup(const char* path, FILE* out) {
     // An uninstaller carries a log instead of a package.
     InspectLogResult log = InspectUninstallLog(path, out);
@@ -214,6 +241,8 @@ bool InspectSetup(const char* path, FILE* out) {
     std::fprintf(out, "table of contents: %d (%s)\n", toc, TocResultText(toc));
     if (toc != kTocOk) return false;
     PrintToc(out);
+    std::fprintf(out, "language sets: %u\n", h.ReadU32BE(layout::hdr::kLanguageCount));
+    PrintLanguageSets(path, out);
     if (!PrintResources(path, out)) return false;
     return InspectFileStream(path, out);
 }

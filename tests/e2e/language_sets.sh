@@ -85,3 +85,13 @@ set +e
 timeout 60 "$WINE" "$SCRATCH/german-first-damaged.exe" </dev/null; rc=$?
 set -e
 expect_eq "$rc" 1 "a damaged set that is not loaded does not matter"
+
+# inspect reads the sets back with the runtime's reader.
+"$BUILDER" inspect "$SCRATCH/german.exe" > "$SCRATCH/german-inspect.txt"
+grep -q 'set 0: "English", id 0x0409, loads, 173 messages not empty$' "$SCRATCH/german-inspect.txt" ||
+  fail "inspect: set 0: $(grep 'set 0:' "$SCRATCH/german-inspect.txt")"
+grep -q 'set 1: "Deutsch", id 0x0407, loads, 173 messages not empty, loaded at start$' "$SCRATCH/german-inspect.txt" ||
+  fail "inspect: set 1: $(grep 'set 1:' "$SCRATCH/german-inspect.txt")"
+"$BUILDER" inspect "$SCRATCH/german-second-damaged.exe" | grep -q 'set 1: "Deutsch", id 0x0407, DAMAGED' ||
+  fail "inspect does not report the damaged set"
+echo "ok: inspect lists both sets, the start set and a damaged one"
