@@ -6,6 +6,7 @@
 #include "app/exit_path.h"
 #include "app/startup.h"
 #include "engine/install_run.h"
+#include "engine/programs.h"
 #include "foundation/errors.h"
 #include "foundation/setup_state.h"
 #include "package/toc.h"
@@ -75,8 +76,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
 
     if (g_Setup.Silent) {
         if (!RunInstallation(nullptr)) return (int)ExitCodeFor(false);
-        // Launcher mode, the pending replacements with the restart, and the
-        // finish actions follow the run here.
+        // Launcher mode joins here.
+        FinishSilentSetup();  // pending replacements, then the restart or the finish actions
         return (int)ExitCodeFor(true);
     }
     // The wizard and its message loop join here.

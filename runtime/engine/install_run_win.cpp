@@ -6,6 +6,8 @@
 
 #include "engine/install_files.h"
 #include "engine/install_run.h"
+#include "engine/registrations.h"
+#include "engine/text_edits.h"
 #include "engine/registry_phase.h"
 #include "engine/shortcuts.h"
 #include "engine/file_progress.h"
@@ -83,7 +85,8 @@ bool RunInstallation(void* progressWindow) {
     const char* installDir = GetVariableText("<InstallDir>");
     if (installDir && lstrlenA(installDir) > 3 && !CreateDirectoryPath(installDir, false)) return false;
 
-    ExpandRunRecordTexts();  // shortcut and INI records; text edits join here
+    ExpandRunRecordTexts();  // shortcut and INI records
+    ExpandTextEditTexts(s.Toc.TextEdits);
 
     s.InstallPhase = 1;
     UpdateProgress(0, 0);
@@ -102,15 +105,18 @@ bool RunInstallation(void* progressWindow) {
     UpdateProgress(0, 0);
     WriteIniEntries();
 
-    // Phase 6 (text file edits) joins here.
+    s.InstallPhase = 6;
+    UpdateProgress(0, 0);
+    ApplyTextEdits();
 
     s.InstallPhase = 7;
     ShowPhaseStatus(kMsgShortcutStatus, "Creating shortcuts...");
     UpdateProgress(0, 0);
     RunShortcutPhase();  // a failure shows message 138 and the run goes on
 
-    // Phase 8 (registrations, then the uninstall log and the uninstaller)
-    // joins here.
+    s.InstallPhase = 8;
+    RegisterQueuedFiles(s.SelfRegistrationList);  // failures shown together; the run goes on
+    // The uninstall log and the uninstaller join here.
 
     UpdateProgress(100, 0);
     return true;
