@@ -21,6 +21,8 @@ void ParseLaunchCommand(const ByteString& text, LaunchCommand& out) {
         out.workingFolder.Assign(out.programFile.Mid(0, slash));
     else
         out.workingFolder.Clear();
+    // "C:" alone would name the drive's current folder, not its root.
+    if (out.workingFolder.Length == 2 && out.workingFolder.At(1) == ':') out.workingFolder.Append("\\");
 }
 
 void SplitPendingPairs(const ByteString& pending, PtrArray& paths) {
