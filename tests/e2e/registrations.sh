@@ -57,6 +57,14 @@ printf 'set path=C:\\y\r\n[Paths]\r\nSET PATH=C:\\x\r\n' > "$WINEPREFIX/drive_c/
 file() { printf '[[files]]\nsource = "src/%s"\ntarget = "<InstallDir>\\\\%s"\nflags = ["self_register"]\nregister_order = %s\n' "$1" "$2" "$3"; }
 {
   printf '[product]\nname = "Registration Test"\ninstall_dir = "C:\\\\RegTest"\n[setup]\nsilent = true\n'
+  # After the silent run: the program (both bits), the second program; not
+  # the readme (its "checked" bit is missing).
+  printf '[options]\nlaunch_program_at_end = true\nlaunch_program_checked = true\nopen_readme_at_end = true\noffer_second_program = true\n'
+  printf '[finish]\nprogram = "\\"<InstallDir>\\\\Launch Here\\\\launch.exe\\" /from-finish"\n'
+  printf 'readme = "<InstallDir>\\\\Readme\\\\readme.exe"\nsecond_program = "<InstallDir>\\\\Second\\\\second.exe"\n'
+  for f in 'Launch Here\\launch.exe' 'Readme\\readme.exe' 'Second\\second.exe'; do
+    printf '[[files]]\nsource = "src/server.exe"\ntarget = "<InstallDir>\\\\%s"\n' "${f//\\/\\\\}"
+  done
   file server.dll first.dll 10
   file server.dll second.ocx 30   # an .ocx goes through DllRegisterServer too
   file failing.dll failing.dll 20
@@ -101,4 +109,20 @@ expect_eq "$started" $'cmd="C:\\RegTest\\server.exe" /RegServer\ncwd=C:\\RegTest
 
 expect_eq "$(cat "$WINEPREFIX/drive_c/RegTest/notes/new.txt")" 'Installed in C:\RegTest' "text edit: new file in a new folder"
 expect_eq "$(tr -d '\r' < "$WINEPREFIX/drive_c/existing.cfg")" $'set path=C:\\y\n[Paths]\nRoot=C:\\RegTest' "text edits on an existing file"
+# wait_started FOLDER: what record_start.exe wrote there (waits up to 10 s).
+wait_started() {
+  local t=""
+  for _ in $(seq 100); do
+    t=$(tr -d '\r' < "$WINEPREFIX/drive_c/RegTest/$1/started.txt" 2>/dev/null || true)
+    case "$t" in *cwd=*) break ;; esac
+    sleep 0.1
+  done
+  printf '%s' "$t"
+}
+expect_eq "$(wait_started 'Launch Here')" $'cmd="C:\\RegTest\\Launch Here\\launch.exe" /from-finish\ncwd=C:\\RegTest\\Launch Here' \
+  "finish program launched after the silent run, in its folder"
+case "$(wait_started Second)" in 'cmd="C:\RegTest\Second\second.exe"'$'\n''cwd='*) echo "ok: second program run" ;;
+  *) fail "second program: $(wait_started Second)" ;; esac
+[ -e "$WINEPREFIX/drive_c/RegTest/Readme/started.txt" ] && fail "the readme was opened without its checked bit"
+echo "ok: the readme is not opened without its checked bit"
 exit 0
