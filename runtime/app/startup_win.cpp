@@ -7,12 +7,17 @@
 #include "app/startup.h"
 #include "engine/install_run.h"
 #include "engine/programs.h"
+#include "engine/registrations.h"
 #include "foundation/errors.h"
 #include "foundation/setup_state.h"
+#include "package/locator.h"
+#include "package/plugin.h"
+#include "package/resources.h"
 #include "package/toc.h"
 #include "text/folder_values.h"
 
 const char* const kMsgTocNotRead = "Couldn't read TOC. Aborting.";
+const char* const kMsgInitFailed = "Initialization failed. Aborting. Error code: %d";
 
 int32_t ParseCommandLine(void* instance) {
     SetupState& s = g_Setup;
@@ -21,6 +26,9 @@ int32_t ParseCommandLine(void* instance) {
     s.RegistryItemCounter = 0;
     s.ModuleInstance = instance;
     s.Window = nullptr;
+    s.WizardBitmap = nullptr;
+    s.BackgroundDc = nullptr;
+    s.Res.Substitutions.AllowDuplicates = 1;
 
     OSVERSIONINFOA v;
     ZeroMemory(&v, sizeof(v));
@@ -31,6 +39,9 @@ int32_t ParseCommandLine(void* instance) {
     s.OsVersion.Build = v.dwBuildNumber;
     s.OsVersion.PlatformId = v.dwPlatformId;
     lstrcpynA(s.OsVersion.ServicePack, v.szCSDVersion, sizeof(s.OsVersion.ServicePack));
+
+    // The plug-in's service table: slots 0-5, 9 and 10-13 (6-8 follow later).
+    InitPluginServices();
 
     char path[MAX_PATH + 1];
     ZeroMemory(path, sizeof(path));
@@ -74,12 +85,35 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     // The early checks (autorun, single instance, registry access, previous
     // installation, confirmation) and the initialisation join here.
 
+    // Initialisation: the resources and the plug-in DLL.
+    int32_t init = LoadResources();
+    if (init < 0) {
+        ByteString text;
+        text.Format(kMsgInitFailed, init);
+        ShowMessage(nullptr, text.CStr(), nullptr, kMbIconHand);
+        ReleaseResources();
+        return (int)ExitCodeFor(false);
+    }
+    // (The main window and the wizard image join here.) Slots 7 and 8, then
+    // the plug-in's first two calls.
+    StoreLateServiceSlots();
+    CallAdvancedEntry();
+    SetPhaseRunner(RunFileOperations);  // the event actions join in front of the file operations
+    HookEntryPoint0();
+
     if (g_Setup.Silent) {
-        if (!RunInstallation(nullptr)) return (int)ExitCodeFor(false);
+        bool installed = RunInstallation(nullptr);
+        if (!installed) {
+            ReleaseResources();
+            return (int)ExitCodeFor(false);
+        }
         // Launcher mode joins here.
+        SetShutdownCleanup(ReleaseResources);  // a restart releases them before it asks
         FinishSilentSetup();  // pending replacements, then the restart or the finish actions
+        ReleaseResources();
         return (int)ExitCodeFor(true);
     }
     // The wizard and its message loop join here.
+    ReleaseResources();
     return (int)ExitCodeFor(true);
 }

@@ -51,6 +51,7 @@ library ZelvanTestTypes
 IDL
 $WIDL -t -o "$SCRATCH/src/types.tlb" "$SCRATCH/types.idl"
 cp "$ZELVAN_BUILD/win/tools/record_start.exe" "$SCRATCH/src/server.exe"
+printf 'seed\n' > "$WINEPREFIX/drive_c/seed.txt"
 printf 'set path=C:\\y\r\n[Paths]\r\nSET PATH=C:\\x\r\n' > "$WINEPREFIX/drive_c/existing.cfg"
 
 # file SOURCE TARGET ORDER
@@ -72,6 +73,23 @@ file() { printf '[[files]]\nsource = "src/%s"\ntarget = "<InstallDir>\\\\%s"\nfl
   file types.tlb types.tlb 15
   file server.exe server.exe 1
   cat <<'T'
+[[file_operation]]
+operation = "copy"
+source = "C:\\seed.txt"
+destination = "<InstallDir>\\ops\\seed-copy.txt"
+event = 0
+
+[[file_operation]]
+operation = "create_folder"
+source = "<InstallDir>\\made\\deeper"
+event = 0
+
+[[file_operation]]
+operation = "copy"
+source = "C:\\seed.txt"
+destination = "<InstallDir>\\ops\\other-event.txt"
+event = 5
+
 [[text_edit]]
 action = "append"
 file = "<InstallDir>\\notes\\new.txt"
@@ -109,6 +127,13 @@ expect_eq "$started" $'cmd="C:\\RegTest\\server.exe" /RegServer\ncwd=C:\\RegTest
 
 expect_eq "$(cat "$WINEPREFIX/drive_c/RegTest/notes/new.txt")" 'Installed in C:\RegTest' "text edit: new file in a new folder"
 expect_eq "$(tr -d '\r' < "$WINEPREFIX/drive_c/existing.cfg")" $'set path=C:\\y\n[Paths]\nRoot=C:\\RegTest' "text edits on an existing file"
+# Event 0's file operations run at start-up (after EntryPoint0); event 5's do not.
+expect_eq "$(cat "$WINEPREFIX/drive_c/RegTest/ops/seed-copy.txt" 2>/dev/null)" seed "event 0: copy into a new folder"
+[ -d "$WINEPREFIX/drive_c/RegTest/made/deeper" ] || fail "event 0: folder not created"
+echo "ok: event 0: folder created"
+[ -e "$WINEPREFIX/drive_c/RegTest/ops/other-event.txt" ] && fail "an operation of event 5 ran"
+echo "ok: an operation of another event does not run"
+
 # wait_started FOLDER: what record_start.exe wrote there (waits up to 10 s).
 wait_started() {
   local t=""
