@@ -122,8 +122,8 @@ TEST(TextEdits, RecordsInOrderWithPlaceholdersAndConditions) {
     ApplyTextEditsWith(edits, kHost);
     EXPECT_EQ(Text(ReadFile(path)), "[Paths]\r\nWin=X\r\nRoot=C:\\\r\n\r\nEnd");
     EXPECT_EQ(g_Progress, (std::vector<uint32_t>{25, 75, 100}));
-    for (int32_t i = 0; i < edits.Count; i++) delete (TextEdit*)edits.At(i);
     delete skipped->condition;
+    for (int32_t i = 0; i < edits.Count; i++) delete (TextEdit*)edits.At(i);
     g_Setup.WindowsDir.Clear();
 }
 
