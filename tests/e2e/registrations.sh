@@ -87,8 +87,14 @@ event = 0
 [[file_operation]]
 operation = "copy"
 source = "C:\\seed.txt"
-destination = "<InstallDir>\\ops\\other-event.txt"
+destination = "<InstallDir>\\ops\\event5.txt"
 event = 5
+
+[[file_operation]]
+operation = "copy"
+source = "C:\\seed.txt"
+destination = "<InstallDir>\\ops\\other-event.txt"
+event = 20
 
 [[text_edit]]
 action = "append"
@@ -127,12 +133,14 @@ expect_eq "$started" $'cmd="C:\\RegTest\\server.exe" /RegServer\ncwd=C:\\RegTest
 
 expect_eq "$(cat "$WINEPREFIX/drive_c/RegTest/notes/new.txt")" 'Installed in C:\RegTest' "text edit: new file in a new folder"
 expect_eq "$(tr -d '\r' < "$WINEPREFIX/drive_c/existing.cfg")" $'set path=C:\\y\n[Paths]\nRoot=C:\\RegTest' "text edits on an existing file"
-# Event 0's file operations run at start-up (after EntryPoint0); event 5's do not.
+# Event 0's file operations run at start-up (after EntryPoint0); event 5's
+# with the silent page hooks; a custom page's event (20) never comes.
 expect_eq "$(cat "$WINEPREFIX/drive_c/RegTest/ops/seed-copy.txt" 2>/dev/null)" seed "event 0: copy into a new folder"
 [ -d "$WINEPREFIX/drive_c/RegTest/made/deeper" ] || fail "event 0: folder not created"
 echo "ok: event 0: folder created"
-[ -e "$WINEPREFIX/drive_c/RegTest/ops/other-event.txt" ] && fail "an operation of event 5 ran"
-echo "ok: an operation of another event does not run"
+expect_eq "$(cat "$WINEPREFIX/drive_c/RegTest/ops/event5.txt" 2>/dev/null)" seed "event 5: runs with the silent page hooks"
+[ -e "$WINEPREFIX/drive_c/RegTest/ops/other-event.txt" ] && fail "an operation of event 20 ran"
+echo "ok: an operation of an event that never comes does not run"
 
 # wait_started FOLDER: what record_start.exe wrote there (waits up to 10 s).
 wait_started() {
