@@ -7,6 +7,8 @@
 #include "app/initialize.h"
 #include "app/startup.h"
 #include "engine/install_run.h"
+#include "engine/programs.h"
+#include "engine/registrations.h"
 #include "foundation/errors.h"
 #include "foundation/setup_state.h"
 #include "package/locator.h"
@@ -72,6 +74,8 @@ static void EnsureTempFolder() {
     if (GetFileAttributesA(temp) == INVALID_FILE_ATTRIBUTES) CreateDirectoryA(temp, nullptr);
 }
 
+static void FullCleanup() { Cleanup(); }
+
 // The early checks of steps 8 to 13: false ends the setup (each check shows
 // its own message). A launcher runs none of the last four.
 static bool PassesEarlyChecks() {
@@ -100,7 +104,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     PreparePackageTexts();  // 7
     if (!PassesEarlyChecks()) return (int)ExitCodeFor(false);
 
-    int32_t init = Initialize();  // 14
+    SetPhaseRunner(RunFileOperations);  // the event actions join in front of the file operations
+    int32_t init = Initialize();  // 14 (it calls the plug-in's AdvancedEntry and EntryPoint0)
     if (init < 0) {
         ByteString text;
         text.Format(kMsgInitFailed, init);
@@ -117,9 +122,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         // A run that stops ends through the one exit path: what the
         // uninstall log recorded is rolled back, then the failure code.
         if (!RunInstallation(nullptr)) ExitSetup(0);
-        // Then: RunLauncher in launcher mode; else RegisterPendingReplacements
-        // with the restart (option bit 1), else the finish actions (launch,
-        // readme, second program by option bits 3+14, 2+15, 27).
+        // Launcher mode (RunLauncher) joins here.
+        SetShutdownCleanup(FullCleanup);  // a restart cleans up before it asks
+        FinishSilentSetup();  // pending replacements, then the restart or the finish actions
         Cleanup();
         return (int)ExitCodeFor(true);
     }
