@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "inspect_log.h"
+
 #include "format/package_layout.h"
 #include "foundation/setup_state.h"
 #include "package/locator.h"
@@ -187,6 +189,9 @@ void PrintToc(FILE* out) {
 }  // namespace
 
 bool InspectSetup(const char* path, FILE* out) {
+    // An uninstaller carries a log instead of a package.
+    InspectLogResult log = InspectUninstallLog(path, out);
+    if (log != kNoLogHere) return log == kLogShown;
     uint8_t silent = g_Setup.Silent;
     g_Setup.Silent = 0;  // locator messages go to standard error
     int32_t r = LocatePackageIn(path);

@@ -1,7 +1,7 @@
 // zelvan-build: turns a project file into a setup executable.
 //
 //   zelvan-build PROJECT.toml -o OUT.exe [--runtime SETUP_RUNTIME.exe]
-//   zelvan-build inspect SETUP.exe
+//   zelvan-build inspect SETUP.exe|UNINSTALLER.exe
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,7 +15,7 @@
 static void Usage() {
     std::fprintf(stderr,
                  "usage: zelvan-build PROJECT.toml -o OUT.exe [--runtime PATH]\n"
-                 "       zelvan-build inspect SETUP.exe\n");
+                 "       zelvan-build inspect SETUP.exe|UNINSTALLER.exe\n");
 }
 
 // The runtime beside the builder (build/host/zelvan-build -> build/win/),

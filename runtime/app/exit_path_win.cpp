@@ -3,6 +3,7 @@
 
 #include "app/exit_path.h"
 #include "foundation/setup_state.h"
+#include "uninstall/uninstall_log.h"
 
 WindowHandle ActiveOwnerWindow() {
     // Wizard pages arrive with the wizard; until then the main window owns
@@ -13,7 +14,7 @@ WindowHandle ActiveOwnerWindow() {
 void ExitSetup(int) {
     // 1. destroy the page that waits to be destroyed (wizard)
     // 2. close the codec's output when in the file phase (codec)
-    // 3. roll back what the uninstall log recorded (uninstall log)
+    RollBack();  // 3. undo what the uninstall log recorded
     // 4. clean up (start-up)
     ExitProcess(ExitCodeFor(false));
 }

@@ -15,6 +15,11 @@ FileHandle FileOpenRead(const char* path);
 // Creates (replacing) a file for reading and writing, sharing reads when
 // `shareRead` is set, no sharing otherwise. Null on failure.
 FileHandle FileCreate(const char* path, bool shareRead);
+// Opens an existing file for reading and writing, sharing read access. Null
+// on failure (also when the file does not exist).
+FileHandle FileOpenReadWrite(const char* path);
+// Ends the file at the current file pointer. True on success.
+bool FileSetEnd(FileHandle f);
 // Reads up to `count` bytes; returns the number read, or -1 on an error.
 int32_t FileRead(FileHandle f, void* buffer, uint32_t count);
 // Writes `count` bytes; returns the number written, or -1 on an error.

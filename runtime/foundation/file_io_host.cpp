@@ -17,6 +17,13 @@ FileHandle FileCreate(const char* path, bool) {
     return FromFd(open(path, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
 }
 
+FileHandle FileOpenReadWrite(const char* path) { return FromFd(open(path, O_RDWR | O_CLOEXEC)); }
+
+bool FileSetEnd(FileHandle f) {
+    off_t at = lseek(ToFd(f), 0, SEEK_CUR);
+    return at >= 0 && ftruncate(ToFd(f), at) == 0;
+}
+
 int32_t FileRead(FileHandle f, void* buffer, uint32_t count) {
     uint32_t done = 0;
     while (done < count) {

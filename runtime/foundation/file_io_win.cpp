@@ -15,6 +15,13 @@ FileHandle FileCreate(const char* path, bool shareRead) {
                                nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
+FileHandle FileOpenReadWrite(const char* path) {
+    return FromWin(CreateFileA(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+bool FileSetEnd(FileHandle f) { return SetEndOfFile((HANDLE)f) != 0; }
+
 int32_t FileRead(FileHandle f, void* buffer, uint32_t count) {
     DWORD got = 0;
     if (!ReadFile((HANDLE)f, buffer, count, &got, nullptr)) return -1;

@@ -12,6 +12,7 @@
 #include "foundation/byte_string.h"
 #include "foundation/ptr_array.h"
 #include "package/toc.h"
+#include "uninstall/uninstall_log.h"
 
 static const int kMessageCount = 200;
 
@@ -89,6 +90,10 @@ struct SetupState {
     // --- language ---
     ByteString MessageTable[kMessageCount];
     uint32_t LanguageId = 0;
+
+    // --- uninstall log (uninstall/) ---
+    UninstallLog Uninstall;
+    ByteString SavedUninstaller;  // earlier uninstaller moved aside: its path + ".bak"
 
     // Message n of the loaded language set, or `fallback` when the package
     // leaves it empty (or none is loaded yet).

@@ -1,0 +1,32 @@
+// The recording services of slots 4 and 5 (Windows). They stand in an
+// object of their own: their callees belong to the file installation and the
+// file-system utilities.
+#include <windows.h>
+
+#include "foundation/setup_state.h"
+#include "uninstall/log_services.h"
+
+// From the file installation and the file-system utilities.
+bool BackupReplacedFile(const char* target, uint32_t versionMS, uint32_t versionLS, uint64_t lastWriteTime);
+int32_t GetFileVersion(const char* path, uint32_t* ms, uint32_t* ls);
+bool CreateDirectoryPath(const char* path, bool quiet);
+
+int32_t LOG_SERVICE BackupFile(const char* path) {
+    if (!path || !path[0]) return -1;
+    HANDLE h = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return -2;
+    FILETIME written = {};
+    GetFileTime(h, nullptr, nullptr, &written);
+    CloseHandle(h);
+    uint32_t ms = 0, ls = 0;
+    if (GetFileVersion(path, &ms, &ls) != 1) ms = ls = 0;
+    uint64_t time = ((uint64_t)written.dwHighDateTime << 32) | written.dwLowDateTime;
+    BackupReplacedFile(path, ms, ls, time);
+    return 1;
+}
+
+int32_t LOG_SERVICE CreateUninstallDirectory(const char* path) {
+    if (!path || !path[0]) return -1;
+    return CreateDirectoryPath(path, true) ? 1 : -2;
+}

@@ -1,0 +1,22 @@
+// The recording services of slot 3 (Windows).
+#include <windows.h>
+
+#include "foundation/setup_state.h"
+#include "uninstall/log_services.h"
+
+int32_t LOG_SERVICE AddSharedFile(const char* path) {
+    if (!path || !path[0]) return -1;
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSharedDllsKey, 0, KEY_READ | KEY_WRITE, &key) != ERROR_SUCCESS)
+        return -2;
+    DWORD count = 0, type = 0, size = sizeof(count);
+    if (RegQueryValueExA(key, path, nullptr, &type, (BYTE*)&count, &size) != ERROR_SUCCESS || type != REG_DWORD ||
+        size != sizeof(count))
+        count = 0;
+    count++;
+    RegSetValueExA(key, path, 0, REG_DWORD, (const BYTE*)&count, sizeof(count));
+    RegCloseKey(key);
+    AddLogEntry(g_Setup.Uninstall.sharedList, path);
+    return 1;
+}
+
