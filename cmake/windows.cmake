@@ -33,6 +33,16 @@ target_compile_options(zelvan-setup PRIVATE -Wall -Wextra ${RUNTIME_CXX_FLAGS})
 target_link_options(zelvan-setup PRIVATE ${WIN_LINK} -mwindows -s -Wl,--no-insert-timestamp)
 set_target_properties(zelvan-setup PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
+# The uninstaller: uninstaller/*.cpp (portable and *_win.cpp) on the
+# runtime library, statically linked, XP imports only, no symbols.
+file(GLOB UNINSTALLER_SOURCES CONFIGURE_DEPENDS ${ZELVAN_ROOT}/uninstaller/*.cpp)
+list(FILTER UNINSTALLER_SOURCES EXCLUDE REGEX "_host\\.cpp$")
+add_executable(zelvan-uninstall WIN32 ${UNINSTALLER_SOURCES})
+target_link_libraries(zelvan-uninstall PRIVATE runtime_win ${WIN_SYSLIBS})
+target_compile_options(zelvan-uninstall PRIVATE -Wall -Wextra -Wno-unused-parameter ${RUNTIME_CXX_FLAGS})
+target_link_options(zelvan-uninstall PRIVATE ${WIN_LINK} -mwindows -s -Wl,--no-insert-timestamp)
+set_target_properties(zelvan-uninstall PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+
 # Windows-side helper programs and fixtures of the tests (one .cpp each).
 file(GLOB WIN_TOOLS CONFIGURE_DEPENDS ${ZELVAN_ROOT}/tests/win/tools/*.cpp)
 foreach(src ${WIN_TOOLS})
