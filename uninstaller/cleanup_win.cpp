@@ -54,7 +54,7 @@ int32_t StartCleanup(const OwnFile& own, bool leaveFile) {
     HANDLE self = CreateFileA(helper, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, &inherit, OPEN_EXISTING,
                               FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     ByteString cmd;
-    cmd.Format("\"%s\" %s%u \"%s\" \"%s\"%s", helper, kCleanupSwitch, (unsigned)GetCurrentProcessId(),
+    cmd.Format("\"%s\" %s%d \"%s\" \"%s\"%s", helper, kCleanupSwitch, (int32_t)GetCurrentProcessId(),
                own.path.CStr(), top.CStr(), leaveFile ? " /NOREMOVE" : "");
     STARTUPINFOA si = {};
     si.cb = sizeof(si);
