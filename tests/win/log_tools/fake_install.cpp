@@ -26,7 +26,8 @@
 //   registry                     mark the registry phase as started
 //   finish                       FinishUninstallLog; exit code 1 on success
 //   fail                         RollBack; exit code 2
-// Every failure of a step ends with exit code 3 and a line on stderr.
+// A step that fails prints a line on stderr, rolls back (as the installer's
+// exit path does) and ends with exit code 3.
 #include <windows.h>
 
 #include <cstdio>
@@ -242,6 +243,7 @@ int main(int argc, char** argv) {
             if (p) *p++ = 0;
         }
         int r = Step(fields, n);
+        if (r == 3) RollBack();  // a failed step ends the way a failed installation does
         if (r) {
             std::fclose(plan);
             return r;
