@@ -26,6 +26,8 @@
 //   registry                     mark the registry phase as started
 //   finish                       FinishUninstallLog; exit code 1 on success
 //   fail                         RollBack; exit code 2
+//   finish-then-fail             FinishUninstallLog, then RollBack (an abort
+//                                after the whole run); exit code 2
 // A step that fails prints a line on stderr, rolls back (as the installer's
 // exit path does) and ends with exit code 3.
 #include <windows.h>
@@ -216,6 +218,10 @@ int Step(char** f, int n) {
         u.registryRecorded = 1;
     } else if (!std::strcmp(op, "finish") && n == 1) {
         return FinishUninstallLog(nullptr) ? 1 : Fail("FinishUninstallLog failed", "");
+    } else if (!std::strcmp(op, "finish-then-fail") && n == 1) {
+        if (!FinishUninstallLog(nullptr)) return Fail("FinishUninstallLog failed", "");
+        RollBack();
+        return 2;
     } else if (!std::strcmp(op, "fail") && n == 1) {
         RollBack();
         return 2;
