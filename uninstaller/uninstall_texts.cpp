@@ -10,7 +10,7 @@ const char* const kBuiltIn[ulog::kPageTextCount] = {
     "Removing %s from your computer...",
     "%s was removed from your computer.",
     "These items could not be removed:",
-    "The uninstall information of %s is missing or damaged. Nothing was removed.",
+    "The uninstall information is missing or damaged. Nothing was removed.",
     "Some files are in use. They will be removed when the computer restarts.",
     "Removing files...",
     "Removing registry entries...",
@@ -22,6 +22,8 @@ const char* const kBuiltIn[ulog::kPageTextCount] = {
 
 }  // namespace
 
+const char kUntitled[] = "Uninstall";
+
 const char* BuiltInUninstallText(int32_t index) {
     if (index < 0 || index >= (int32_t)ulog::kPageTextCount) return "";
     return kBuiltIn[index];
@@ -29,6 +31,8 @@ const char* BuiltInUninstallText(int32_t index) {
 
 ByteString UninstallTextFor(const UninstallerPageParts* parts, int32_t index, const char* product) {
     ByteString text;
+    // Without a log there is no product name for the title.
+    if (index == kTextTitle && !parts && (!product || !*product)) return ByteString(kUntitled);
     if (parts && index >= 0 && index < (int32_t)ulog::kPageTextCount && parts->texts[index].Length)
         text = parts->texts[index];
     else

@@ -25,6 +25,8 @@ enum UninstallText : int32_t {
     kTextCancel = 12,       // entry 5: the declining answer (button text)
 };
 
+// The title when no log gives a product name.
+extern const char kUntitled[];
 // The built-in English text of an index (never null; "" past the end).
 const char* BuiltInUninstallText(int32_t index);
 // The text of `index`: the page block's when it is not empty (`parts` may

@@ -24,6 +24,7 @@
 //                                removal code, the keys above code 0
 //   value ROOT PATH NAME DATA CODE   write a string value into a key path
 //   registry                     mark the registry phase as started
+//   pagetexts T0|T1|...|T12      after "finish": a page block with these texts
 //   finish                       FinishUninstallLog; exit code 1 on success
 //   fail                         RollBack; exit code 2
 //   finish-then-fail             FinishUninstallLog, then RollBack (an abort
@@ -39,7 +40,10 @@
 #include "foundation/setup_state.h"
 #include "package/records.h"
 #include "text/variables.h"
+#include "foundation/file_io.h"
+#include "uninstall/log_reader.h"
 #include "uninstall/registry_log.h"
+#include "uninstall/uninstaller_page.h"
 #include "uninstall/uninstall_log.h"
 
 namespace {
@@ -137,6 +141,38 @@ void FileVersion(const char* path, uint32_t& ms, uint32_t& ls) {
     std::free(block);
 }
 
+// The page texts given by a "pagetexts" line; written in front of the log
+// after "finish" (the installer's own page block needs the wizard's pages).
+ByteString g_PageTexts;
+
+// Puts a page block with the texts (separated by "|", by page-block index)
+// in front of the body of the uninstaller's log and seals it again.
+bool AddPageBlock(const char* uninstaller, const ByteString& texts) {
+    FileHandle f = FileOpenReadWrite(uninstaller);
+    if (!f) return false;
+    ByteString body;
+    uint32_t s = 0;
+    bool ok = ReadSealedLog(f, body, &s) == kLogRead;
+    UninstallerPageParts parts;
+    parts.languageId = 0x409;
+    uint32_t start = 0;
+    for (uint32_t i = 0; ok && i < ulog::kPageTextCount && start <= texts.Length; i++) {
+        uint32_t bar = texts.FindByte('|', start);
+        if (bar == kNotFound) bar = texts.Length;
+        parts.texts[i].AssignBytes(texts.Data + start, bar - start);
+        start = bar + 1;
+    }
+    ByteString block;
+    AppendUninstallerPageBlock(block, parts);
+    block.Append(body);
+    ok = ok && block.Seal() && block.Seal();
+    uint8_t word[4] = {(uint8_t)s, (uint8_t)(s >> 8), (uint8_t)(s >> 16), (uint8_t)(s >> 24)};
+    ok = ok && FileSeek(f, s) && FileWrite(f, block.Data, block.Length) == (int32_t)block.Length &&
+         FileWrite(f, word, 4) == 4 && FileSetEnd(f);
+    FileClose(f);
+    return ok;
+}
+
 int Step(char** f, int n) {
     UninstallLog& u = g_Setup.Uninstall;
     const char* op = f[0];
@@ -216,8 +252,14 @@ int Step(char** f, int n) {
         node->values.Insert(v, -1);
     } else if (!std::strcmp(op, "registry") && n == 1) {
         u.registryRecorded = 1;
+    } else if (!std::strcmp(op, "pagetexts") && n == 2) {
+        g_PageTexts.Assign(f[1]);
     } else if (!std::strcmp(op, "finish") && n == 1) {
-        return FinishUninstallLog(nullptr) ? 1 : Fail("FinishUninstallLog failed", "");
+        if (!FinishUninstallLog(nullptr)) return Fail("FinishUninstallLog failed", "");
+        char path[260];
+        UninstallerPath(path);
+        if (g_PageTexts.Length && !AddPageBlock(path, g_PageTexts)) return Fail("cannot add the page block", path);
+        return 1;
     } else if (!std::strcmp(op, "finish-then-fail") && n == 1) {
         if (!FinishUninstallLog(nullptr)) return Fail("FinishUninstallLog failed", "");
         RollBack();
