@@ -14,7 +14,8 @@
 
 static void Usage() {
     std::fprintf(stderr,
-                 "usage: zelvan-build PROJECT.toml -o OUT.exe [--runtime PATH]\n"
+                 "usage: zelvan-build PROJECT.toml -o OUT.exe [--runtime PATH] [--level N]\n"
+                 "                    [--compressor libdeflate|zlib] [--volume-size BYTES] [--threads N]\n"
                  "       zelvan-build inspect SETUP.exe|UNINSTALLER.exe\n");
 }
 
@@ -40,12 +41,32 @@ int main(int argc, char** argv) {
         return InspectSetup(argv[2], stdout) ? 0 : 1;
     }
     std::string projectPath, outPath, runtimePath;
+    FileDataOptions fileData;
+    bool haveLevel = false;
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
         if ((a == "-o" || a == "--output") && i + 1 < argc) {
             outPath = argv[++i];
         } else if (a == "--runtime" && i + 1 < argc) {
             runtimePath = argv[++i];
+        } else if (a == "--level" && i + 1 < argc) {
+            fileData.level = std::atoi(argv[++i]);
+            haveLevel = true;
+        } else if (a == "--compressor" && i + 1 < argc) {
+            std::string c = argv[++i];
+            if (c != "zlib" && c != "libdeflate") {
+                std::fprintf(stderr, "zelvan-build: --compressor is libdeflate or zlib\n");
+                return 2;
+            }
+            fileData.useZlib = c == "zlib";
+        } else if (a == "--volume-size" && i + 1 < argc) {
+            fileData.volumeSize = std::strtoull(argv[++i], nullptr, 10);
+            if (fileData.volumeSize < 4096) {
+                std::fprintf(stderr, "zelvan-build: --volume-size must be at least 4096 bytes\n");
+                return 2;
+            }
+        } else if (a == "--threads" && i + 1 < argc) {
+            fileData.threads = (unsigned)std::atoi(argv[++i]);
         } else if (a == "-h" || a == "--help") {
             Usage();
             return 0;
@@ -68,7 +89,14 @@ int main(int argc, char** argv) {
 
     Project project;
     std::string error;
-    if (!LoadProject(projectPath, project, error) || !BuildSetup(project, runtimePath, outPath, error)) {
+    int maxLevel = fileData.useZlib ? 9 : 12;
+    if (haveLevel && (fileData.level < 0 || fileData.level > maxLevel)) {
+        std::fprintf(stderr, "zelvan-build: --level must be 0 to %d\n", maxLevel);
+        return 2;
+    }
+    bool loaded = LoadProject(projectPath, project, error);
+    project.fileData = fileData;
+    if (!loaded || !BuildSetup(project, runtimePath, outPath, error)) {
         // "FILE:LINE:COL: problem" (or "FILE: problem") at the start of the
         // line, where editors and CI logs look for it.
         std::fprintf(stderr, "%s\n", error.c_str());

@@ -118,10 +118,14 @@ bool BuildSetup(const Project& project, const std::string& runtimePath, const st
     w.SetWord(layout::hdr::kTocLength, (uint32_t)sealedToc.size());
     w.hasReserved = project.package.hasReserved;
     w.reserved = project.package.reserved;
+    std::vector<Bytes> volumes;
+    if (!AppendFileStream(w, project, volumes, error)) return false;
     w.Finish();
     if (w.image.size() > 0xFFFFFFFFull) {
         error = outPath + ": the package is larger than 4 GiB";
         return false;
     }
+    for (size_t i = 0; i < volumes.size(); i++)
+        if (!WriteFileAtomically(VolumePath(outPath, (uint32_t)i + 2), volumes[i], error)) return false;
     return WriteFileAtomically(outPath, w.image, error);
 }

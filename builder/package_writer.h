@@ -43,5 +43,9 @@ void PutU16LE(Bytes& b, uint16_t v);
 bool BuildSetup(const Project& project, const std::string& runtimePath, const std::string& outPath,
                 std::string& error);
 
+// Resolves, compresses and appends the project's file stream (files_stream.cpp),
+// setting header words 188 and 192; `volumes` receives volumes 2, 3, ...
+bool AppendFileStream(PackageWriter& w, const Project& project, std::vector<Bytes>& volumes, std::string& error);
+
 bool ReadWholeFile(const std::string& path, Bytes& out);
 bool WriteFileAtomically(const std::string& path, const Bytes& data, std::string& error);

@@ -12,6 +12,7 @@ std::vector<KeySpec> TopLevelKeys() {
     std::vector<KeySpec> keys = {
         {"product", ValueKind::Table},
         {"package", ValueKind::Table},
+        {"files", ValueKind::ArrayOfTables},
     };
     for (const KeySpec& k : TocTopLevelKeys()) keys.push_back(k);
     return keys;
@@ -72,5 +73,5 @@ bool LoadProject(const std::string& path, Project& out, std::string& error) {
         error = problem.message;
         return false;
     }
-    return true;
+    return LoadFileSpecs(path, root, out.files, error);
 }

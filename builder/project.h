@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "toc_model.h"
+#include "files.h"
 
 struct ProductSettings {
     std::string name;
@@ -28,6 +29,8 @@ struct Project {
     ProductSettings product;
     PackageSettings package;
     TocModel toc;  // everything the table of contents carries
+    std::vector<FileSpec> files;  // [[files]] (files_project.cpp)
+    FileDataOptions fileData;     // command line: level, compressor, volume size
 };
 
 // Reads `path` into `out`. On failure returns false with `error` set to

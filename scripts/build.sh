@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything into build/: build/win (runtime, Windows-side tests and
-# fixtures, mingw) and build/host (builder, host tests, tools).
+# fixtures, mingw), build/host (builder, host tests, tools) and build/asan
+# (the host tests with AddressSanitizer and UBSan).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -16,5 +17,8 @@ configure() {  # dir, extra args...
 
 configure "$root/build/win" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake"
 configure "$root/build/host"
+# The host unit tests once more under AddressSanitizer and UBSan (clang).
+CC=clang CXX=clang++ configure "$root/build/asan" -DZELVAN_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$root/build/win" -j "$jobs"
 cmake --build "$root/build/host" -j "$jobs"
+cmake --build "$root/build/asan" -j "$jobs" --target host-tests

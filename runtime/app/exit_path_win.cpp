@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "app/exit_path.h"
+#include "foundation/file_io.h"
 #include "foundation/setup_state.h"
 #include "uninstall/uninstall_log.h"
 
@@ -14,6 +15,10 @@ WindowHandle ActiveOwnerWindow() {
 void ExitSetup(int) {
     // 1. destroy the page that waits to be destroyed (wizard)
     // 2. close the codec's output when in the file phase (codec)
+    if (g_Setup.CodecOutput) {
+        FileClose(g_Setup.CodecOutput);
+        g_Setup.CodecOutput = nullptr;
+    }
     RollBack();  // 3. undo what the uninstall log recorded
     // 4. clean up (start-up)
     ExitProcess(ExitCodeFor(false));

@@ -5,6 +5,7 @@
 #include "app/command_line.h"
 #include "app/exit_path.h"
 #include "app/startup.h"
+#include "engine/install_run.h"
 #include "foundation/errors.h"
 #include "foundation/setup_state.h"
 #include "package/toc.h"
@@ -67,6 +68,17 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         ShowMessage(nullptr, kMsgTocNotRead, nullptr, kMbIconHand);
         return (int)ExitCodeFor(false);
     }
-    // The checks, initialisation and the install run join here as they land.
+    // The source and temporary folders join here.
+    PreparePackageTexts();
+    // The early checks (autorun, single instance, registry access, previous
+    // installation, confirmation) and the initialisation join here.
+
+    if (g_Setup.Silent) {
+        if (!RunInstallation(nullptr)) return (int)ExitCodeFor(false);
+        // Launcher mode, the pending replacements with the restart, and the
+        // finish actions follow the run here.
+        return (int)ExitCodeFor(true);
+    }
+    // The wizard and its message loop join here.
     return (int)ExitCodeFor(true);
 }

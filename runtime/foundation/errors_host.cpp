@@ -7,6 +7,7 @@
 
 #include "foundation/errors.h"
 #include "foundation/errors_host.h"
+#include "foundation/file_io.h"
 #include "foundation/setup_state.h"
 
 static MessageHook g_MessageHook = nullptr;
@@ -31,4 +32,9 @@ void FatalError(const char* text) {
     ExitSetup(1);
 }
 
-void ExitSetup(int) { std::exit((int)ExitCodeFor(false)); }
+void ExitSetup(int) {
+    if (g_Setup.CodecOutput) {
+        FileClose(g_Setup.CodecOutput);
+        g_Setup.CodecOutput = nullptr;
+    }
+    std::exit((int)ExitCodeFor(false)); }

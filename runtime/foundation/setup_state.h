@@ -11,6 +11,7 @@
 
 #include "foundation/byte_string.h"
 #include "foundation/ptr_array.h"
+#include "package/records.h"
 #include "package/toc.h"
 #include "uninstall/uninstall_log.h"
 
@@ -87,6 +88,25 @@ struct SetupState {
     ByteString UserCompany;
     uint32_t Options = 0;        // installer option word (bit 23: all-users Start menu)
 
+    // --- install run (engine/install_run) ---
+    uint32_t InstallPhase = 0;       // 1..8 while the run goes on
+    void* ProgressWindow = nullptr;  // the progress page (HWND); null in silent mode
+    uint64_t ProgressTotalFiles = 0; // C: bytes of the product files for the chosen selection
+    uint64_t InstalledBytes = 0;     // bytes reported by the file phase
+
+    // --- file installation (engine/install_files: set by InstallFiles; its
+    // progress counters are with the file stream reader) ---
+    PtrArray SelfRegistrationList;   // SelfRegistrationItem*, descending registerOrder
+    ByteString PendingReplacements;  // target NUL temporary NUL, per file in use
+    ByteString SlideshowList;        // .jpg paths, each followed by "\r\n"
+    ByteString MusicList;            // .mp3 paths, each followed by "\r\n"
+    ByteString LauncherCleanupList;  // launcher mode: installed paths, each NUL-terminated
+    // The selection the file loop consults (set by the wizard's installation-
+    // type and components pages): whether the wizard has either page, and one
+    // byte per component, non-zero when it is selected.
+    uint8_t WizardHasSelectionPages = 0;
+    ByteString ComponentSelected;
+
     // --- language ---
     ByteString MessageTable[kMessageCount];
     uint32_t LanguageId = 0;
@@ -94,6 +114,18 @@ struct SetupState {
     // --- uninstall log (uninstall/) ---
     UninstallLog Uninstall;
     ByteString SavedUninstaller;  // earlier uninstaller moved aside: its path + ".bak"
+
+    // --- file data: reader state of the file stream and the codec ---
+    uint32_t CurrentVolume = 1;      // volume now read; 1 is the executable
+    ByteString CurrentVolumePath;    // its path (ExePath until the first volume change)
+    uint32_t PackagePosition = 0;    // offset in the current volume where reading goes on
+    uint32_t* VolumeLimits = nullptr;  // volume table of the entry last read (new[])
+    uint32_t FirstVolume = 1;        // CurrentVolume when that entry's header was read
+    uint32_t VolumeCount = 0;        // words in VolumeLimits
+    uint8_t InstallingFiles = 0;     // the file loop runs: the codec reports progress
+    uint32_t FileBytesWritten = 0;   // bytes written to the current destination
+    uint32_t FileBytesReported = 0;  // the part of them passed to ReportFileProgress
+    void* CodecOutput = nullptr;     // destination of a running expansion (FileHandle), for ExitSetup
 
     // Message n of the loaded language set, or `fallback` when the package
     // leaves it empty (or none is loaded yet).

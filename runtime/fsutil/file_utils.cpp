@@ -3,6 +3,19 @@
 
 #include "foundation/errors.h"
 
+static const char* const kCreateFailed = "Couldn't create directory '%s'.";
+static const char* const kAccessDeniedAdvice =
+    " Error: Access denied; You may not have required privileges for installing this software. "
+    "Please have your system administrator (or other user with higher privileges) install this "
+    "software.";
+static const uint32_t kErrorAccessDenied = 5;
+
+void CreateFailureText(const char* component, uint32_t error, ByteString& out) {
+    out.Clear();
+    out.Format(kCreateFailed, component ? component : "");
+    if (error == kErrorAccessDenied) out.Append(kAccessDeniedAdvice);
+}
+
 static FolderRecorder g_Recorder = nullptr;
 
 void SetFolderRecorder(FolderRecorder recorder) { g_Recorder = recorder; }
@@ -36,6 +49,22 @@ int32_t CompareVersions(uint32_t firstMost, uint32_t firstLeast, uint32_t second
 }
 
 bool IsEmptyText(const char* text) { return !text || !text[0]; }
+
+const char* StringListEntry(const uint8_t* data, uint32_t length, int32_t index) {
+    if (!data || index < 0) return nullptr;
+    uint32_t at = 0;
+    for (int32_t k = 0; k < index; k++) {
+        while (at < length && data[at]) at++;
+        at++;  // past the entry's NUL
+    }
+    // An entry must start inside the data, be non-empty (a NUL there is the
+    // list's end) and end with a NUL inside the data.
+    if (at >= length || data[at] == 0) return nullptr;
+    uint32_t end = at;
+    while (end < length && data[end]) end++;
+    if (end >= length) return nullptr;
+    return (const char*)data + at;
+}
 
 void SpaceRootOf(const char* path, ByteString& root) {
     root.Clear();

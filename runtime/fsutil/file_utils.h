@@ -25,6 +25,8 @@ void RecordCreatedFolder(const char* fullPath);
 // access-denied advice for system error 5) unless `quiet`. The current
 // directory is restored in every case.
 bool CreateDirectoryPath(const char* path, bool quiet);
+// The text of that failure message for `component` and system error `error`.
+void CreateFailureText(const char* component, uint32_t error, ByteString& out);
 
 // --- versions ---
 
@@ -49,6 +51,10 @@ uint64_t GetDiskSpace(const char* root, int32_t mode);
 void SpaceRootOf(const char* path, ByteString& root);
 
 bool IsEmptyText(const char* text);
+// Entry `index` of a StringList's bytes ("a" NUL "b" NUL NUL), or null past
+// the end, for a negative index, or for an empty list. `length` bounds the
+// walk (a list without its closing NUL pair ends at `length`).
+const char* StringListEntry(const uint8_t* data, uint32_t length, int32_t index);
 // False for null or empty; true when the attributes can be read.
 bool FileExists(const char* path);
 // Clears the read-only attribute, then deletes. The deletion's success.

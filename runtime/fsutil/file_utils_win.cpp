@@ -9,12 +9,6 @@
 
 // ---------------------------------------------------------------- folders
 
-static const char* const kCreateFailed = "Couldn't create directory '%s'.";
-static const char* const kAccessDeniedAdvice =
-    " Error: Access denied; You may not have required privileges for installing this software. "
-    "Please have your system administrator (or other user with higher privileges) install this "
-    "software.";
-
 enum WalkStart { kWalkFail, kWalkDone, kWalkFrom };
 
 // Makes the start of an absolute path the current directory. kWalkFrom with
@@ -53,8 +47,8 @@ static WalkStart EnterPathRoot(const char* path, const char** rest, ByteString& 
 
 static void ReportCreateFailure(const ByteString& component, DWORD error) {
     ByteString text;
-    text.Format(kCreateFailed, ((ByteString&)component).CStr());
-    if (error == ERROR_ACCESS_DENIED) text.Append(kAccessDeniedAdvice);
+    ByteString name(component);
+    CreateFailureText(name.CStr(), error, text);
     ShowError(g_Setup.Window, text.CStr(), nullptr);
 }
 

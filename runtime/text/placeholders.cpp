@@ -151,3 +151,14 @@ void ExpandStandard(ByteString& text) {
     ExpandInstallerPlaceholders(text);
     ExpandVariables(text);
 }
+
+void ReplaceControlEscapes(ByteString& text) {
+    if (!HasPlaceholder(text)) return;
+    ReplaceAllNames(text, "<\\t>", ByteString((uint8_t)9));
+    ReplaceAllNames(text, "<\\r>", ByteString((uint8_t)13));
+    ReplaceAllNames(text, "<\\n>", ByteString((uint8_t)10));
+}
+
+void ReplaceNewlineEscape(ByteString& text) {
+    if (HasPlaceholder(text)) ReplaceAllNames(text, "<\\n>", ByteString((uint8_t)10));
+}

@@ -165,3 +165,19 @@ void PrepareVariableRecord(Variable* v) {
         (v->number == 1 || v->number == 2 || v->number == 4))
         g_Setup.SelectedInstallType = (uint32_t)v->number;
 }
+
+void StoreControlVariable(const char* name, const char* text) {
+    if (!name) return;
+    if (!text) text = "";
+    int32_t i = FindVariable(name);
+    Variable* v = i >= 0 ? RecordAt(i) : NewRecord(name);
+    v->kind = kKindNumber;
+    v->source = kSourceConstant;
+    v->sourceFile.Clear();
+    v->sourceLocation.Clear();
+    v->sourceKey.Clear();
+    v->sourceFlags = 0;
+    v->defaultText.Assign(text);
+    v->text.Assign(text);
+    v->number = ParseDecimal(text);
+}

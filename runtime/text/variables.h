@@ -62,6 +62,18 @@ void PrepareVariableRecord(Variable* v);
 // means the FormatDecimal rendering of `number`.
 Variable* AppendNumberVariable(const char* name, int32_t number, const char* text = nullptr);
 
+// A dialog control bound to `name` stores its value: the record of that
+// name becomes a Number/Constant record holding `text` and its ParseDecimal
+// value (its source strings cleared), or one is appended. The record keeps
+// its place (and its address) in the table. No option side effects.
+void StoreControlVariable(const char* name, const char* text);
+
+// Escape sequences, replaced by their consumers after expansion: "<\t>" TAB,
+// "<\r>" CR, "<\n>" LF, in this order (exact case).
+void ReplaceControlEscapes(ByteString& text);
+// Only "<\n>" to LF (message texts read through message keys).
+void ReplaceNewlineEscape(ByteString& text);
+
 void ExpandFolderPlaceholders(ByteString& text);     // pass 1
 void ExpandInstallerPlaceholders(ByteString& text);  // pass 2
 void ExpandVariables(ByteString& text, int32_t limit = kAllVariables);  // pass 3

@@ -56,6 +56,7 @@ int32_t LOG_SERVICE AddUninstallRegistryValue(uint32_t root, const char* subkey,
 }
 
 bool HasNewLogEntries() {
+    TakeOverCreatedFolders();
     const UninstallLog& u = g_Setup.Uninstall;
     return !u.fileList.IsEmpty() || !u.directoryList.IsEmpty() || !u.registryKeyList.IsEmpty() ||
            !u.registryValueList.IsEmpty() || !u.sharedList.IsEmpty() || u.backupLines.Length != 0;

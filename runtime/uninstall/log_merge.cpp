@@ -88,6 +88,7 @@ static void InsertBackupLines(ByteString& t) {
 }
 
 int32_t MergeIntoLogBody(ByteString& body) {
+    TakeOverCreatedFolders();
     UninstallLog& u = g_Setup.Uninstall;
     if (body.Length < 2) return kMergeDamaged;
     uint32_t pageLength = PageBlockLength(body);

@@ -1,7 +1,8 @@
-// The recording services of slot 3 (Windows).
+// The recording services of slots 3 and 5 (Windows).
 #include <windows.h>
 
 #include "foundation/setup_state.h"
+#include "fsutil/file_utils.h"
 #include "uninstall/log_services.h"
 
 int32_t LOG_SERVICE AddSharedFile(const char* path) {
@@ -20,3 +21,7 @@ int32_t LOG_SERVICE AddSharedFile(const char* path) {
     return 1;
 }
 
+int32_t LOG_SERVICE CreateUninstallDirectory(const char* path) {
+    if (!path || !path[0]) return -1;
+    return CreateDirectoryPath(path, true) ? 1 : -2;
+}

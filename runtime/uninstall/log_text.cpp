@@ -48,6 +48,7 @@ static void AppendRegistryPart(ByteString& out) {
 }
 
 void ComposeLogText(ByteString& out) {
+    TakeOverCreatedFolders();
     UninstallLog& u = g_Setup.Uninstall;
     out.Clear();
     out.Append(g_Setup.Toc.AppName);

@@ -55,6 +55,7 @@ void RollBack() {
 }
 
 static void RollBackOnce() {
+    TakeOverCreatedFolders();
     UninstallLog& u = g_Setup.Uninstall;
     SetCurrentDirectoryA("c:\\");
     if ((g_Setup.Toc.PackageKind & kKindUpdate) || (g_Setup.Options & kOptNoUninstaller)) {

@@ -26,6 +26,12 @@ struct UninstallLog {
     uint8_t placeholderCreated = 0;   // an empty file stands at the uninstaller path
 };
 
+// Makes CreateDirectoryPath record every directory it creates straight into
+// directoryList, after moving there (in creation order) the ones it kept
+// while no recorder was set. Start-up calls it once; every operation below
+// that reads the lists calls it too, so no folder is missed.
+void TakeOverCreatedFolders();
+
 // Appends CR LF (when backupLines is not empty) and the line.
 void AddBackupLine(const char* line);
 // The backup line of the file installation: backup path, TAB, target path,

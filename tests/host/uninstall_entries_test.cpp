@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/setup_state.h"
+#include "fsutil/file_utils.h"
 #include "uninstall/log_services.h"
 #include "uninstall/string_list.h"
 
@@ -149,4 +150,18 @@ TEST_F(Recording, HasNewLogEntries) {
     g_Setup.Uninstall.backupLines.Clear();
     AddUninstallRegistryKey(0x80000001u, "K");
     EXPECT_TRUE(HasNewLogEntries());
+}
+
+TEST_F(Recording, CreatedFoldersGoIntoTheDirectoryList) {
+    g_Setup.Uninstall.directoryList.Clear();
+    SetFolderRecorder(nullptr);  // as at start-up: folders wait in CreatedFolders()
+    RecordCreatedFolder("C:\\A");
+    RecordCreatedFolder("C:\\A\\B");
+    EXPECT_TRUE(g_Setup.Uninstall.directoryList.IsEmpty());
+    EXPECT_TRUE(HasNewLogEntries());  // takes them over
+    EXPECT_EQ(CreatedFolders().Count, 0);
+    RecordCreatedFolder("C:\\A\\B\\C");  // from now on straight into the list
+    EXPECT_EQ(Entries(g_Setup.Uninstall.directoryList),
+              (std::vector<std::string>{"C:\\A", "C:\\A\\B", "C:\\A\\B\\C"}));
+    g_Setup.Uninstall.directoryList.Clear();
 }

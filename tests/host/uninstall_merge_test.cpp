@@ -47,7 +47,9 @@ class Merge : public ::testing::Test {
     std::string exe;
     void SetUp() override {
         ResetUninstallLog();
-        path = testing::TempDir() + "ulog_merge_uninst.exe";
+        // One file per test: ctest runs the tests of this suite in parallel.
+        path = testing::TempDir() + "ulog_merge_" +
+               testing::UnitTest::GetInstance()->current_test_info()->name() + ".exe";
         g_Setup.UninstallerName = path.c_str();
         exe = std::string("MZ") + std::string(300, '\x90') + std::string("end of program", 14);
     }
@@ -295,4 +297,38 @@ TEST_F(Merge, LargeMergeKeepsOrder) {
     EXPECT_STREQ(files.First(), ("C:\\Program Files\\Demo\\new\\file" + std::to_string(n - 1)).c_str());
     EXPECT_STREQ(files.Last(), "C:\\Program Files\\Demo\\old\\file0");
     EXPECT_STREQ(d.sections[kLoggedBackups].First(), "b199");
+}
+
+// Damaged bodies (every truncation, and bytes changed at random) are read
+// and merged without reading past their end: the results are codes, never
+// crashes. Run under ZELVAN_SANITIZE to have every stray read reported.
+TEST_F(Merge, DamagedBodiesAreRefusedSafely) {
+    UninstallerPageParts parts;
+    parts.pageTemplate = "TEMPLATE";
+    parts.AddImage(3, "IMG");
+    ByteString body;
+    AppendUninstallerPageBlock(body, parts);
+    g_Setup.Uninstall.registryRecorded = 1;
+    AddValue(*AddKey(*AddKey(RegistryTree(2), "Software", 0x3, 0), "Demo", 0x3, 4), "v", 0x3, 0);
+    AddLogEntry(g_Setup.Uninstall.fileList, "C:\\f");
+    ByteString text;
+    ComposeLogText(text);
+    body.Append(text);
+    uint32_t seed = 12345;
+    auto next = [&seed]() { return seed = seed * 1103515245u + 12345u; };
+    for (uint32_t round = 0; round < 3000; round++) {
+        ByteString b = body;
+        if (round < b.Length) {
+            b.Resize(round);  // every truncation
+        } else {
+            for (int k = 0; k < 3; k++) b.Data[(next() >> 8) % b.Length] = (uint8_t)(next() >> 16);
+        }
+        UninstallLogData d;
+        int32_t r = ParseUninstallLogBody(b, d);
+        EXPECT_TRUE(r == kLogRead || (r <= kLogTooShort && r >= kLogDamagedRegistry)) << round;
+        AddLogEntry(g_Setup.Uninstall.fileList, "n");
+        int32_t m = MergeIntoLogBody(b);
+        EXPECT_TRUE(m == 1 || m == kMergeDamaged || m == kMergeSectionOrder) << round;
+        ResetUninstallLog();
+    }
 }

@@ -332,3 +332,29 @@ TEST(RegistryData, FirstFourBytesLittleEndian) {
     EXPECT_EQ(RegistryDataNumber(ByteString::FromBytes("\xff\xff\xff\xff\x01", 5)), -1);
     EXPECT_EQ(RegistryDataNumber(ByteString()), 0);
 }
+
+TEST_F(VariablesTest, ControlValueTakesTheRecordsPlace) {
+    SetVariableText("<First>", "1");
+    Variable* v = AddSourced("<Ctl>", kSourceIniFile, kKindText, "d");
+    v->sourceFile.Assign("x.ini");
+    SetVariableText("<Last>", "z");
+    StoreControlVariable("<Ctl>", "12 items");
+    ASSERT_EQ(FindVariable("<Ctl>"), 1);
+    EXPECT_EQ(At(1), v);
+    EXPECT_EQ(v->kind, kKindNumber);
+    EXPECT_EQ(v->source, kSourceConstant);
+    EXPECT_EQ(v->sourceFile.Length, 0u);
+    EXPECT_EQ(GetVariableNumber("<Ctl>"), 12);
+    EXPECT_STREQ(GetVariableText("<Ctl>"), "12 items");
+    StoreControlVariable("<New>", "3");
+    EXPECT_EQ(FindVariable("<New>"), 3);
+}
+
+TEST(Escapes, OrderAndCase) {
+    ByteString s("a<\\t>b<\\r><\\n>c<\\N><\\0>");
+    ReplaceControlEscapes(s);
+    EXPECT_EQ(std::string((const char*)s.Data, s.Length), "a\tb\r\nc<\\N><\\0>");
+    ByteString n("x<\\n><\\t>");
+    ReplaceNewlineEscape(n);
+    EXPECT_EQ(std::string((const char*)n.Data, n.Length), "x\n<\\t>");
+}

@@ -77,9 +77,12 @@ wine_run() {  # seconds exe args...
 }
 
 wine_reg_get() {  # key value
-  "$WINE" reg query "$1" /v "$2" 2>/dev/null </dev/null | tr -d '\r' | awk -v v="$2" '
-    { for (i = 1; i <= NF; i++) if ($i ~ /^REG_/) { t = i; break } }
-    t && $1 == v { out = ""; for (i = t + 1; i <= NF; i++) out = out (i > t + 1 ? " " : "") $i; print out; exit }'
+  # The name reaches awk through the environment: -v would read its
+  # backslashes as escapes (C:\new.dll).
+  "$WINE" reg query "$1" /v "$2" 2>/dev/null </dev/null | tr -d '\r' | WINE_REG_NAME="$2" awk '
+    { t = 0; for (i = 1; i <= NF; i++) if ($i ~ /^REG_/) { t = i; break } }
+    t { name = $1; for (i = 2; i < t; i++) name = name " " $i }
+    t && name == ENVIRON["WINE_REG_NAME"] { out = ""; for (i = t + 1; i <= NF; i++) out = out (i > t + 1 ? " " : "") $i; print out; exit }'
 }
 
 wine_reg_set() {  # key value type data

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "fsutil/file_search.h"
@@ -153,4 +154,16 @@ TEST(DiskAndFiles, SpaceExistenceDeletion) {
     SetFileAttributesA(f.c_str(), FILE_ATTRIBUTE_READONLY);
     EXPECT_TRUE(DeleteFileForce(f.c_str()));
     EXPECT_FALSE(FileExists(f.c_str()));
+}
+
+// Run by tests/e2e/window_readers.sh with a message-box probe (skipped
+// otherwise): a failed creation without the quiet flag shows its message and
+// still returns false after the box is answered.
+TEST(CreatePathMessage, ShownWhenNotQuiet) {
+    const char* dir = getenv("ZELVAN_MESSAGE_DIR");
+    if (!dir) GTEST_SKIP() << "run by tests/e2e/window_readers.sh";
+    std::string root = std::string(dir) + "\\";
+    WriteFile(root + "blocker", "x");
+    g_Setup.Silent = 0;
+    EXPECT_FALSE(CreateDirectoryPath((root + "blocker\\sub").c_str(), false));
 }

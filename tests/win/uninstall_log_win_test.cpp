@@ -329,6 +329,27 @@ TEST_F(UninstallLogWin, AddSharedFileRaisesTheCount) {
               (std::vector<std::string>{"C:\\Win\\zt_shared.dll", "C:\\Win\\zt_shared.dll"}));
 }
 
+TEST_F(UninstallLogWin, CreateUninstallDirectoryRecordsEachNewFolder) {
+    TakeOverCreatedFolders();
+    EXPECT_EQ(CreateUninstallDirectory(""), -1);
+    EXPECT_EQ(CreateUninstallDirectory(nullptr), -1);
+    EXPECT_EQ(CreateUninstallDirectory("relative\\x"), -2);
+    std::string top = dir + "\\New";
+    EXPECT_EQ(CreateUninstallDirectory((top + "\\Sub").c_str()), 1);
+    EXPECT_TRUE(Exists(top + "\\Sub"));
+    // The paths as the system reports them (letter case may differ).
+    auto lower = [](std::string t) {
+        CharLowerA(&t[0]);
+        return t;
+    };
+    std::vector<std::string> got = Entries(g_Setup.Uninstall.directoryList);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(lower(got[0]), lower(top));
+    EXPECT_EQ(lower(got[1]), lower(top + "\\Sub"));
+    EXPECT_EQ(CreateUninstallDirectory((top + "\\Sub").c_str()), 1);  // nothing new
+    EXPECT_EQ(g_Setup.Uninstall.directoryList.EntryCount(), 2);
+}
+
 TEST_F(UninstallLogWin, PlaceholderOnlyWhenNoUninstallerIsThere) {
     CreateUninstallerPlaceholder();
     EXPECT_TRUE(Exists(U()));

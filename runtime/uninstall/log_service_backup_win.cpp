@@ -1,15 +1,13 @@
-// The recording services of slots 4 and 5 (Windows). They stand in an
-// object of their own: their callees belong to the file installation and the
-// file-system utilities.
+// The recording service of slot 4 (Windows). It stands in an object of its
+// own: BackupReplacedFile belongs to the file installation.
 #include <windows.h>
 
 #include "foundation/setup_state.h"
+#include "fsutil/file_utils.h"
 #include "uninstall/log_services.h"
 
-// From the file installation and the file-system utilities.
+// From the file installation (engine/install_files.h).
 bool BackupReplacedFile(const char* target, uint32_t versionMS, uint32_t versionLS, uint64_t lastWriteTime);
-int32_t GetFileVersion(const char* path, uint32_t* ms, uint32_t* ls);
-bool CreateDirectoryPath(const char* path, bool quiet);
 
 int32_t LOG_SERVICE BackupFile(const char* path) {
     if (!path || !path[0]) return -1;
@@ -24,9 +22,4 @@ int32_t LOG_SERVICE BackupFile(const char* path) {
     uint64_t time = ((uint64_t)written.dwHighDateTime << 32) | written.dwLowDateTime;
     BackupReplacedFile(path, ms, ls, time);
     return 1;
-}
-
-int32_t LOG_SERVICE CreateUninstallDirectory(const char* path) {
-    if (!path || !path[0]) return -1;
-    return CreateDirectoryPath(path, true) ? 1 : -2;
 }

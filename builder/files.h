@@ -1,0 +1,78 @@
+// The [[files]] entries of the project file and the file stream they become.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#define TOML_EXCEPTIONS 0
+#include <toml++/toml.h>
+
+typedef std::vector<uint8_t> Bytes;
+
+struct ConditionSpec {
+    std::string left;
+    uint32_t op = 0;
+    std::string right;
+};
+
+// One [[files]] table: a source (file, glob or folder) and its settings.
+struct FileSpec {
+    std::string source;           // as written, relative to the project folder
+    std::string target;           // target path or folder, placeholders allowed
+    uint32_t componentIndex = 0;
+    uint32_t installTypes = 3;    // Minimal | Typical
+    uint32_t fileFlags = 0;       // without the storage bits and the overwrite mode
+    uint32_t attributeFlags = 0;
+    uint32_t overwriteMode = 0;
+    uint32_t registerOrder = 0;
+    enum Storage { Compressed, Stored, External } storage = Compressed;
+    int level = -1;               // -1: the build's level
+    uint32_t conditionFlags = 0;  // 0: no condition list
+    std::vector<ConditionSpec> conditions;
+};
+
+// How the build compresses and splits the data (command line options).
+struct FileDataOptions {
+    int level = 6;               // libdeflate 0-12, zlib 0-9
+    bool useZlib = false;        // default: libdeflate
+    uint64_t volumeSize = 0;     // 0: one volume
+    unsigned threads = 0;        // 0: every core
+};
+
+// Reads the [[files]] array of `root` (if any). Error format as LoadProject.
+bool LoadFileSpecs(const std::string& projectPath, const toml::table& root, std::vector<FileSpec>& out,
+                   std::string& error);
+
+// One resolved file: a source path on the build machine and its target.
+struct ResolvedFile {
+    const FileSpec* spec;
+    std::string sourcePath;  // absolute or relative to the working folder
+    std::string target;      // the full target path as stored (before scrambling)
+};
+
+// Expands globs and folders, in sorted order. False with `error` when a
+// source matches nothing.
+bool ResolveFileSpecs(const std::vector<FileSpec>& specs, const std::string& projectDir,
+                      std::vector<ResolvedFile>& out, std::string& error);
+
+// The built stream: bytes for volume 1 (appended at `firstOffset` of the
+// executable) and the bytes of volumes 2, 3, ...
+struct FileStream {
+    uint32_t count = 0;
+    Bytes first;
+    std::vector<Bytes> more;
+    uint64_t bytesIn = 0, bytesOut = 0;
+};
+
+// Compresses (in parallel, output byte-identical for any thread count) and
+// lays out the entries. `firstOffset` is where volume 1's stream begins.
+bool BuildFileStream(const std::vector<ResolvedFile>& files, const FileDataOptions& options, uint32_t firstOffset,
+                     FileStream& out, std::string& error);
+
+// One gzip member of `data` (the builder's compressor).
+Bytes CompressMember(const Bytes& data, int level, bool useZlib);
+
+// The name of volume n (n >= 2) of `exePath`: its last three characters
+// replaced by n in three digits.
+std::string VolumePath(const std::string& exePath, uint32_t n);

@@ -1,0 +1,43 @@
+// CRC-32 with the usual 256-entry table, extended to eight tables so that
+// eight bytes are folded per step ("slicing by eight"): table 0 is the
+// classic byte table, table k holds the CRC of a byte followed by k zero
+// bytes. The tables are computed once, on first use.
+#include "codec/crc32.h"
+
+namespace {
+
+uint32_t g_Table[8][256];
+bool g_TableReady = false;
+
+void BuildTables() {
+    for (uint32_t n = 0; n < 256; n++) {
+        uint32_t c = n;
+        for (int k = 0; k < 8; k++) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        g_Table[0][n] = c;
+    }
+    for (uint32_t n = 0; n < 256; n++)
+        for (int k = 1; k < 8; k++) g_Table[k][n] = (g_Table[k - 1][n] >> 8) ^ g_Table[0][g_Table[k - 1][n] & 0xFF];
+    g_TableReady = true;
+}
+
+}  // namespace
+
+uint32_t Crc32Update(uint32_t crc, const uint8_t* p, uint32_t n) {
+    if (!g_TableReady) BuildTables();
+    uint32_t c = ~crc;
+    while (n && ((uintptr_t)p & 7)) {
+        c = g_Table[0][(c ^ *p++) & 0xFF] ^ (c >> 8);
+        n--;
+    }
+    while (n >= 8) {
+        uint32_t lo = c ^ ((uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24);
+        uint32_t hi = (uint32_t)p[4] | (uint32_t)p[5] << 8 | (uint32_t)p[6] << 16 | (uint32_t)p[7] << 24;
+        c = g_Table[7][lo & 0xFF] ^ g_Table[6][(lo >> 8) & 0xFF] ^ g_Table[5][(lo >> 16) & 0xFF] ^
+            g_Table[4][lo >> 24] ^ g_Table[3][hi & 0xFF] ^ g_Table[2][(hi >> 8) & 0xFF] ^
+            g_Table[1][(hi >> 16) & 0xFF] ^ g_Table[0][hi >> 24];
+        p += 8;
+        n -= 8;
+    }
+    while (n--) c = g_Table[0][(c ^ *p++) & 0xFF] ^ (c >> 8);
+    return ~c;
+}

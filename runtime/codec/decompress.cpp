@@ -1,0 +1,121 @@
+// DecompressToFile: files, output windows, progress and the error prompt
+// around ExpandMember.
+#include "codec/decompress.h"
+
+#include "codec/member.h"
+#include "codec/system_text.h"
+#include "engine/file_progress.h"
+#include "engine/file_stream.h"
+#include "foundation/errors.h"
+#include "foundation/file_io.h"
+#include "foundation/setup_state.h"
+
+namespace {
+
+const uint32_t kProgressStep = 33792;
+
+struct Fallback {
+    int32_t message;
+    const char* text;
+};
+const Fallback kFallbacks[] = {
+    {154, "An error occurred while expanding a file: %s.\nDo you want to continue?"},
+    {155, "CRC mismatch"},
+    {156, "invalid compression method"},
+    {158, "invalid data"},
+    {160, "out of memory"},
+    {161, "read error"},
+    {162, "write error"},
+};
+
+int32_t DefaultPrompt(const char* text) { return ShowMessage(ActivePromptOwner(), text, nullptr, kMbYesNo); }
+CodecPromptFn g_Prompt = DefaultPrompt;
+
+// Message 154 with its first "%s" replaced by the specific text. The
+// package's text is never used as a printf format.
+ByteString PromptText(int32_t message, uint32_t systemCode) {
+    ByteString text(g_Setup.Message(154, CodecMessageFallback(154)));
+    const char* specific = g_Setup.Message(message, CodecMessageFallback(message));
+    uint32_t at = text.Find("%s", 0, true);
+    if (at != kNotFound) {
+        text.Erase(at, 2);
+        text.Insert(specific, at);
+    }
+    ByteString system;
+    if ((message == kProblemRead || message == kProblemWrite) && systemCode && SystemErrorText(systemCode, system)) {
+        text.Append(" (");
+        text.Append(system);
+        text.Append(")");
+    }
+    return text;
+}
+
+void Prompt(int32_t message, uint32_t systemCode) {
+    ByteString text = PromptText(message, systemCode);
+    if (g_Prompt(text.CStr()) == kIdNo) ExitSetup(1);
+}
+
+struct Call {
+    FileHandle source;
+    FileHandle destination;
+};
+
+uint32_t Refill(void* context, uint8_t* buffer, uint32_t capacity) {
+    Call* c = (Call*)context;
+    uint32_t n = 0;
+    ReadPackageChunk(&c->source, buffer, capacity, &n);
+    return n;
+}
+
+void Write(void* context, const uint8_t* data, uint32_t count) {
+    Call* c = (Call*)context;
+    int32_t n = FileWrite(c->destination, data, count);
+    if (n != (int32_t)count) Prompt(kProblemWrite, n < 0 ? FileLastError() : 0);
+    if (n > 0) g_Setup.FileBytesWritten += (uint32_t)n;
+    SetupState& s = g_Setup;
+    if (s.InstallingFiles && (int32_t)(s.FileBytesWritten - kProgressStep) > (int32_t)s.FileBytesReported) {
+        ReportFileProgress(s.FileBytesWritten - s.FileBytesReported);
+        s.FileBytesReported = s.FileBytesWritten;
+    }
+}
+
+void Problem(void*, int32_t message) { Prompt(message, message == kProblemRead ? LastChunkError() : 0); }
+
+}  // namespace
+
+const char* CodecMessageFallback(int32_t message) {
+    for (const Fallback& f : kFallbacks)
+        if (f.message == message) return f.text;
+    return "";
+}
+
+CodecPromptFn SetCodecPrompt(CodecPromptFn prompt) {
+    CodecPromptFn old = g_Prompt;
+    g_Prompt = prompt ? prompt : DefaultPrompt;
+    return old;
+}
+
+int32_t DecompressToFile(const char* source, const char* destination, uint32_t offset, uint32_t) {
+    Call c;
+    c.source = FileOpenRead(source);
+    if (!c.source) return kDecompressNoSource;
+    c.destination = FileCreate(destination, true);
+    if (!c.destination) {
+        FileClose(c.source);
+        return kDecompressNoDestination;
+    }
+    FileSeek(c.source, offset);
+    g_Setup.CodecOutput = c.destination;
+
+    MemberIo io;
+    io.context = &c;
+    io.refill = Refill;
+    io.write = Write;
+    io.problem = Problem;
+    int32_t result = ExpandMember(CodecState(), io);
+
+    g_Setup.CodecOutput = nullptr;
+    if (c.source) FileClose(c.source);
+    FileClose(c.destination);
+    return result;
+}

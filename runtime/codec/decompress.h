@@ -1,0 +1,30 @@
+// DecompressToFile: expands one stored stream of a package file into a
+// destination file.
+#pragma once
+
+#include <cstdint>
+
+// Results of DecompressToFile; the header results of member.h (-10, -9,
+// -8, -7, -4) pass through.
+enum : int32_t {
+    kDecompressOk = 0,
+    kDecompressNoSource = -32767,       // the source cannot be opened
+    kDecompressNoDestination = -32766,  // the destination cannot be created
+};
+
+// Opens `source`, creates `destination` (replacing it), expands the stream
+// at `offset` of the source, reading through ReadPackageChunk within the
+// VolumeLimits the caller set. Problems after the header go to the codec's
+// error prompt (Yes goes on, No ends the setup). `storedLength` is not used.
+// Returns 0 or one of the results above.
+int32_t DecompressToFile(const char* source, const char* destination, uint32_t offset,
+                         uint32_t storedLength = 0);
+
+// The codec's error prompt answers through this function: it gets the
+// formatted text and returns kIdYes or kIdNo. The default shows a Yes/No
+// box (ShowMessage, the active window as owner). Returns the one replaced.
+typedef int32_t (*CodecPromptFn)(const char* text);
+CodecPromptFn SetCodecPrompt(CodecPromptFn prompt);
+
+// The English texts used when the package leaves messages 154-162 empty.
+const char* CodecMessageFallback(int32_t message);

@@ -1,0 +1,242 @@
+// Reading the file stream: entries, the spanning reader and volume changes.
+#include "engine/file_stream.h"
+
+#include <new>
+
+#include "codec/system_text.h"
+#include "engine/file_progress.h"
+#include "engine/volume_ui.h"
+#include "format/file_stream_layout.h"
+#include "foundation/errors.h"
+#include "foundation/setup_state.h"
+#include "package/condition_stream.h"
+
+namespace {
+
+uint32_t g_LastChunkError = 0;
+
+uint32_t LE32(const uint8_t* p) {
+    return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
+}
+uint64_t LE64(const uint8_t* p) { return (uint64_t)LE32(p) | (uint64_t)LE32(p + 4) << 32; }
+
+void ParseHeader(const uint8_t* h, FileEntry& e) {
+    namespace fe = layout::fe;
+    e.componentIndex = LE32(h + fe::kComponentIndex);
+    e.installTypes = LE32(h + fe::kInstallTypes);
+    e.fileFlags = LE32(h + fe::kFileFlags);
+    e.attributeFlags = LE32(h + fe::kAttributeFlags);
+    e.lastWriteTime = LE64(h + fe::kLastWriteTime);
+    e.creationTime = LE64(h + fe::kCreationTime);
+    e.versionMS = LE32(h + fe::kVersionMS);
+    e.versionLS = LE32(h + fe::kVersionLS);
+    e.translation = LE32(h + fe::kTranslation);
+    e.nameLength = LE32(h + fe::kNameLength);
+    e.VolumeCount = LE32(h + fe::kVolumeCount);
+    e.dataSize = LE32(h + fe::kDataSize);
+    e.registerOrder = LE32(h + fe::kRegisterOrder);
+    e.conditionFlags = LE32(h + fe::kConditionFlags);
+}
+
+int32_t Damaged(FileHandle f) {
+    FileClose(f);
+    return kEntryDamaged;
+}
+
+uint32_t CurrentLimit() {
+    const SetupState& s = g_Setup;
+    uint32_t k = s.CurrentVolume - s.FirstVolume;
+    if (!s.VolumeLimits || k >= s.VolumeCount) return 0;
+    return s.VolumeLimits[k];
+}
+
+}  // namespace
+
+int32_t ReadFileEntry(FileEntry& entry, ByteString& targetPath, uint32_t* conditionSize) {
+    SetupState& s = g_Setup;
+    FileHandle f = FileOpenRead(s.CurrentVolumePath.CStr());
+    if (!f) return kEntryNoVolume;
+    uint8_t h[layout::kFileEntrySize];
+    if (!FileSeek(f, s.PackagePosition) || FileRead(f, h, sizeof(h)) != (int32_t)sizeof(h)) return Damaged(f);
+    FreeFileEntry(entry);
+    ParseHeader(h, entry);
+    uint32_t p = FileTell(f);
+
+    if (entry.conditionFlags &&
+        ReadStreamConditions(f, entry.conditionFlags, &entry.condition) != kConditionsOk)
+        return Damaged(f);
+    *conditionSize = FileTell(f) - p;
+
+    if (entry.nameLength > layout::kMaxNameLength) return Damaged(f);
+    targetPath.Resize(entry.nameLength);
+    if (entry.nameLength && FileRead(f, targetPath.Data, entry.nameLength) != (int32_t)entry.nameLength)
+        return Damaged(f);
+
+    uint32_t n = entry.VolumeCount;
+    if (n == 0 || n > layout::kMaxVolumeCount) return Damaged(f);
+    uint8_t* words = new (std::nothrow) uint8_t[n * 4];
+    if (!words) FatalOutOfMemory();
+    bool ok = FileRead(f, words, n * 4) == (int32_t)(n * 4);
+    if (ok) {
+        uint32_t* limits = new (std::nothrow) uint32_t[n];
+        if (!limits) FatalOutOfMemory();
+        for (uint32_t i = 0; i < n; i++) limits[i] = LE32(words + 4 * i);
+        delete[] s.VolumeLimits;
+        s.VolumeLimits = limits;
+        s.VolumeCount = n;
+        s.FirstVolume = s.CurrentVolume;
+    }
+    delete[] words;
+    if (!ok) return Damaged(f);
+    FileClose(f);
+    return kEntryOk;
+}
+
+void FreeFileEntry(FileEntry& entry) {
+    FreeConditionSet(entry.condition);
+    entry.condition = nullptr;
+}
+
+uint32_t EntryDataPosition(const FileEntry& entry, uint32_t conditionSize) {
+    return g_Setup.PackagePosition + layout::kFileEntrySize + conditionSize + entry.nameLength +
+           4 * entry.VolumeCount;
+}
+
+void SetVolumeTable(const uint32_t* limits, uint32_t count) {
+    SetupState& s = g_Setup;
+    uint32_t* copy = new (std::nothrow) uint32_t[count ? count : 1];
+    if (!copy) FatalOutOfMemory();
+    for (uint32_t i = 0; i < count; i++) copy[i] = limits[i];
+    delete[] s.VolumeLimits;
+    s.VolumeLimits = copy;
+    s.VolumeCount = count;
+    s.FirstVolume = s.CurrentVolume;
+}
+
+void SetSingleVolumeLimit(uint32_t end) {
+    SetVolumeTable(&end, 1);
+    g_Setup.FirstVolume = 1;
+}
+
+int32_t ReadPackageChunk(FileHandle* handle, uint8_t* buffer, uint32_t wanted, uint32_t* readCount) {
+    SetupState& s = g_Setup;
+    g_LastChunkError = 0;
+    *readCount = 0;
+    uint32_t p = FileTell(*handle);
+    uint32_t limit = CurrentLimit();
+    uint32_t request = wanted;
+    if ((uint64_t)p + wanted > limit) request = limit > p ? limit - p : 0;
+    int32_t n = request ? FileRead(*handle, buffer, request) : 0;
+    if (n < 0) g_LastChunkError = FileLastError();
+    bool readOk = n >= 0;
+    uint32_t count = readOk ? (uint32_t)n : 0;
+    if (readOk && count < wanted && (int32_t)(s.CurrentVolume - s.FirstVolume) < (int32_t)s.VolumeCount - 1) {
+        FileClose(*handle);
+        *handle = nullptr;
+        OpenNextVolume(handle);
+        uint32_t rest = wanted - count;
+        uint32_t nextLimit = CurrentLimit();
+        if (rest > nextLimit) rest = nextLimit;
+        int32_t m = rest ? FileRead(*handle, buffer + count, rest) : 0;
+        if (m < 0) g_LastChunkError = FileLastError();
+        if (m > 0) count += (uint32_t)m;
+    }
+    *readCount = count;
+    s.PackagePosition = FileTell(*handle);
+    return 1;
+}
+
+uint32_t LastChunkError() { return g_LastChunkError; }
+
+ByteString VolumeFileName(const ByteString& path, uint32_t volume) {
+    ByteString name;
+    uint32_t keep = path.Length >= 3 ? path.Length - 3 : 0;
+    name.AssignBytes(path.Data, keep);
+    char digits[4] = {(char)('0' + volume / 100 % 10), (char)('0' + volume / 10 % 10), (char)('0' + volume % 10), 0};
+    name.Append(digits);
+    return name;
+}
+
+int32_t OpenNextVolume(FileHandle* out) {
+    SetupState& s = g_Setup;
+    s.CurrentVolume += 1;
+    ByteString candidate = VolumeFileName(s.CurrentVolumePath, s.CurrentVolume);
+    bool failedOnce = false;
+    for (;;) {
+        if (failedOnce || !PathExists(candidate.CStr())) {
+            if (s.Silent || NextVolumeDialog(candidate) == 0) break;
+        }
+        FileHandle f = FileOpenRead(candidate.CStr());
+        if (f) {
+            s.CurrentVolumePath = candidate;
+            *out = f;
+            return 1;
+        }
+        uint32_t code = FileLastError();
+        ByteString system;
+        if (!SystemErrorText(code, system)) system.Assign("");
+        ByteString text;
+        text.Format("File \"%s\" could not be opened. Error: %s", candidate.CStr(), system.CStr());
+        ShowError(VolumeOwnerWindow(), text.CStr(), nullptr);
+        failedOnce = true;
+    }
+    ExitSetup(1);
+}
+
+bool CopyStoredData(const char* destination, uint32_t offset, uint32_t size, bool spanning) {
+    if (size == 0 || offset == 0) return false;
+    FileHandle src = FileOpenRead(g_Setup.CurrentVolumePath.CStr());
+    if (!src) return false;
+    if (!FileSeek(src, offset)) {
+        FileClose(src);
+        return false;
+    }
+    FileHandle dst = FileCreate(destination, true);
+    if (!dst) {
+        FileClose(src);
+        return false;
+    }
+    const uint32_t kChunk = 32768;
+    uint8_t* buffer = new (std::nothrow) uint8_t[kChunk];
+    if (!buffer) FatalOutOfMemory();
+    uint32_t copied = 0;
+    bool lastComplete = false;
+    while (copied < size) {
+        uint32_t got = 0;
+        if (spanning) {
+            ReadPackageChunk(&src, buffer, kChunk, &got);
+        } else {
+            uint32_t want = size - copied < kChunk ? size - copied : kChunk;
+            int32_t n = FileRead(src, buffer, want);
+            got = n > 0 ? (uint32_t)n : 0;
+        }
+        if (got == 0) break;
+        if (got > size - copied) got = size - copied;  // never past the entry's data
+        int32_t w = FileWrite(dst, buffer, got);
+        if (w <= 0) break;
+        copied += (uint32_t)w;
+        lastComplete = (uint32_t)w == got;
+        if (spanning) ReportFileProgress((uint32_t)w);
+        if (!lastComplete) break;
+    }
+    delete[] buffer;
+    if (src) FileClose(src);
+    FileClose(dst);
+    return copied == size && lastComplete;
+}
+
+int32_t ImageKindAt(uint32_t offset) {
+    FileHandle f = FileOpenRead(g_Setup.CurrentVolumePath.CStr());
+    if (!f) return -1;
+    uint8_t b[2] = {0, 0};
+    bool ok = FileSeek(f, offset) && FileRead(f, b, 2) == 2;
+    FileClose(f);
+    if (!ok) return 0;
+    if (b[0] == 'B' && b[1] == 'M') return 1;
+    if (b[0] == 0xFF && b[1] == 0xD8) return 2;
+    return 0;
+}
+
+void UnscrambleTargetPath(ByteString& path) {
+    for (uint32_t i = 0; i < path.Length; i++) path.Data[i] = layout::UnscrambleByte(path.Data[i]);
+}

@@ -1,0 +1,184 @@
+// InstallFiles: the loop over the file entries of the package.
+#include <windows.h>
+
+#include "engine/file_messages.h"
+#include "engine/file_phase_deps.h"
+#include "engine/file_rules.h"
+#include "engine/install_files.h"
+#include "engine/install_run.h"
+#include "format/package_layout.h"
+#include "foundation/errors.h"
+#include "foundation/setup_state.h"
+#include "uninstall/uninstall_log.h"
+
+namespace {
+
+bool Exists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
+
+// Step 1: after an entry whose data was not read through, move to where the
+// next entry starts: the last volume of that entry (opened once, so that a
+// missing volume is asked for), at the last element of its volume table.
+void Resynchronise() {
+    SetupState& fs = g_Setup;
+    if (!fs.VolumeLimits || fs.VolumeCount == 0) return;  // no entry was read yet
+    uint32_t last = fs.FirstVolume + fs.VolumeCount - 1;
+    if (fs.CurrentVolume < last) {
+        fs.CurrentVolume = last - 1;
+        FileHandle h = nullptr;
+        OpenNextVolume(&h);
+        FileClose(h);
+    }
+    fs.PackagePosition = fs.VolumeLimits[fs.VolumeCount - 1];
+}
+
+void ShowStatus(const char* target) {
+    if (g_Setup.Silent || !g_Setup.ProgressWindow) return;
+    ByteString text = BuildInstallingStatus(target);
+    SetDlgItemTextA((HWND)g_Setup.ProgressWindow, 20, text.CStr());
+}
+
+bool CreateEmptyFile(const char* target) {
+    HANDLE h = CreateFileA(target, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(h);
+    return true;
+}
+
+// Steps 9 to 11: the target's final form and its folder. False when the
+// installation must stop (the message has been shown).
+bool PrepareTarget(ByteString& target) {
+    ExpandFolderPlaceholders(target);
+    ExpandInstallerPlaceholders(target);
+    ExpandVariables(target);
+    CollapseDoubledBackslashes(target);
+    ByteString folder = FolderOfPath(target);
+    if (folder.Length > 3 && (!CreateDirectoryPath(folder.CStr(), false) || !Exists(folder.CStr()))) {
+        ByteString text(kMsgInstallFailure);
+        text.Append(target);
+        ShowError(nullptr, text.CStr(), nullptr);
+        return false;
+    }
+    return ProbeWritePrivilege(folder.CStr());
+}
+
+// The outcome of one entry for the loop.
+enum EntryResult { kEntryDone, kEntrySkipped, kEntryStop };
+
+EntryResult InstallEntry(FileEntry& e, ByteString& target, uint32_t dataPosition, bool& consumed) {
+    SetupState& s = g_Setup;
+    // 6. selection
+    if (!s.Silent && s.WizardHasSelectionPages &&
+        !IsEntryWanted(s.SelectedInstallType, e.componentIndex, e.installTypes, s.ComponentSelected))
+        return kEntrySkipped;
+    // 7. conditions
+    if (!EvaluateConditions(e.condition)) {
+        ReportFileProgress(e.dataSize);
+        return kEntrySkipped;
+    }
+    // 8. external source
+    ByteString source;
+    if (e.fileFlags & layout::kFileExternal) {
+        int32_t r = ResolveExternalFile(e, source, dataPosition, &consumed);
+        if (r == 0) return kEntrySkipped;
+        if (r < 0) return kEntryStop;
+    }
+    // 9-11. target path, folder, write privilege
+    if (!PrepareTarget(target)) return kEntryStop;
+    // 12, 13
+    if (s.Toc.LauncherMode) {
+        s.LauncherCleanupList.Append(target);
+        s.LauncherCleanupList.AppendByte(0);
+    }
+    ShowStatus(target.CStr());
+    // 14. shared count, whether or not the file is then written
+    if (e.attributeFlags & layout::kAttrSharedFile) CountSharedFile(target.CStr(), (e.fileFlags & layout::kFileSelfRegister) != 0);
+    // 15. an existing target
+    bool existed = false;
+    DWORD attributes = GetFileAttributesA(target.CStr());
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+        existed = true;
+        SetFileAttributesA(target.CStr(), attributes & ~(DWORD)FILE_ATTRIBUTE_READONLY);
+        if (!ShouldReplace(e, target.CStr())) {
+            SetFileAttributesA(target.CStr(), attributes);
+            ReportFileProgress(e.dataSize);
+            return kEntrySkipped;
+        }
+    }
+    int32_t outcome = kLockedNothingDone;
+    ByteString aside;
+    if (!HandleLockedTarget(target, outcome, aside)) {
+        // The file in use stays as it was, read-only attribute included.
+        if (existed && GetFileAttributesA(target.CStr()) != INVALID_FILE_ATTRIBUTES)
+            SetFileAttributesA(target.CStr(), attributes);
+        ReportFileProgress(e.dataSize);
+        return kEntrySkipped;
+    }
+    if (outcome == kLockedToTemporary) {
+        e.attributeFlags &= ~(uint32_t)layout::kAttrSharedFile;
+        e.fileFlags &= ~(uint32_t)(layout::kFileSelfRegister | layout::kFileNeverUninstall);
+        existed = false;
+    }
+    // 16. uninstall record
+    if (((e.fileFlags & layout::kFileAlwaysUninstall) || !existed) && !(e.attributeFlags & layout::kAttrSharedFile) &&
+        !(e.fileFlags & layout::kFileNeverUninstall))
+        AddLogEntry(s.Uninstall.fileList, target.CStr());
+    // 17. media lists
+    AddToMediaLists(target, s.Toc.PackageKind, e.fileFlags, s.SlideshowList, s.MusicList);
+    // 18, 19. write
+    consumed = true;
+    if (e.dataSize == 0) {
+        CreateEmptyFile(target.CStr());
+    } else if (e.fileFlags & layout::kFileExternal) {
+        CopyExternalFile(source.CStr(), target.CStr());
+    } else if (e.fileFlags & layout::kFileStored) {
+        if (!CopyStoredData(target.CStr(), dataPosition, e.dataSize, true)) {
+            consumed = false;
+            return kEntrySkipped;
+        }
+    } else {
+        if (DecompressToFile(s.CurrentVolumePath.CStr(), target.CStr(), dataPosition, e.dataSize) != 0) {
+            consumed = false;
+            return kEntrySkipped;
+        }
+        ReportFileProgress(s.FileBytesWritten - s.FileBytesReported);
+    }
+    // 20-22
+    ApplyFileAttributes(target.CStr(), e);
+    if (outcome == kLockedMovedAside) MoveFileExA(aside.CStr(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+    if (e.fileFlags & layout::kFileSelfRegister) QueueSelfRegistration(s.SelfRegistrationList, target.CStr(), (int32_t)e.registerOrder);
+    return kEntryDone;
+}
+
+}  // namespace
+
+bool InstallFiles() {
+    SetupState& s = g_Setup;
+    s.InstallingFiles = 1;
+    if (s.CurrentVolumePath.Length == 0) s.CurrentVolumePath = s.ExePath;
+    uint32_t count = s.PackageHeader.ReadU32BE(layout::hdr::kFileCount);
+    s.PackagePosition = s.PackageHeader.ReadU32BE(layout::hdr::kFileOffset);
+    bool consumed = false;
+    FileEntry entry;  // its condition set lives until the next entry is read into it
+    for (uint32_t i = 0; i < count; i++) {
+        if (i > 0 && !consumed) Resynchronise();
+        consumed = false;
+        s.FileBytesWritten = 0;
+        s.FileBytesReported = 0;
+
+        ByteString target;
+        uint32_t conditionSize = 0;
+        if (ReadFileEntry(entry, target, &conditionSize) != kEntryOk) continue;
+        uint32_t dataPosition = EntryDataPosition(entry, conditionSize);
+        s.PackagePosition = dataPosition;
+        UnscrambleTargetPath(target);
+        if (InstallEntry(entry, target, dataPosition, consumed) == kEntryStop) {
+            FreeFileEntry(entry);
+            s.InstallingFiles = 0;
+            return false;
+        }
+    }
+    FreeFileEntry(entry);
+    s.InstallingFiles = 0;
+    return true;
+}

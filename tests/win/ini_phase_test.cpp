@@ -1,0 +1,122 @@
+// The INI phase under Wine: entries into new and existing files, the first
+// "=" rule, conditions, folder placeholders, and the uninstall records.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+#include "engine/registry_phase.h"
+#include "foundation/setup_state.h"
+#include "uninstall/string_list.h"
+
+namespace {
+
+std::string TempDir() {
+    char dir[MAX_PATH];
+    GetTempPathA(MAX_PATH, dir);
+    std::string d = std::string(dir) + "zelvan-ini-test\\";
+    CreateDirectoryA(d.c_str(), nullptr);
+    return d;
+}
+
+std::string FileText(const std::string& path) {
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return "<missing>";
+    std::string out;
+    char buf[4096];
+    DWORD got = 0;
+    while (ReadFile(h, buf, sizeof buf, &got, nullptr) && got) out.append(buf, got);
+    CloseHandle(h);
+    return out;
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD put;
+    WriteFile(h, text.data(), (DWORD)text.size(), &put, nullptr);
+    CloseHandle(h);
+}
+
+std::string Profile(const std::string& file, const char* section, const char* key) {
+    char buf[512];
+    GetPrivateProfileStringA(section, key, "<none>", buf, sizeof buf, file.c_str());
+    return buf;
+}
+
+ConditionSet g_Never;  // no OS bit: never holds
+
+struct IniList {
+    PtrArray entries;
+    IniEntry* Add(const std::string& file, const char* section, const char* line,
+                  ConditionSet* condition = nullptr) {
+        IniEntry* e = new IniEntry;
+        e->file.Assign(file.c_str());
+        e->section.Assign(section);
+        e->line.Assign(line);
+        e->condition = condition;
+        entries.Insert(e, -1);
+        return e;
+    }
+    ~IniList() {
+        for (int32_t i = 0; i < entries.Count; i++) delete (IniEntry*)entries.At(i);
+    }
+};
+
+std::string Entries(const StringList& list) {
+    std::string out;
+    for (int32_t i = 0; i < list.EntryCount(); i++) out += std::string(list.Entry(i)) + "|";
+    return out;
+}
+
+}  // namespace
+
+TEST(IniPhase, NewAndExistingFilesAndTheFirstEqualsRule) {
+    g_Setup.Silent = 1;
+    g_Setup.Uninstall.fileList.Clear();
+    std::string dir = TempDir();
+    std::string fresh = dir + "fresh.ini", existing = dir + "existing.ini";
+    DeleteFileA(fresh.c_str());
+    WriteText(existing, "[Old]\r\nKeep=1\r\n");
+
+    IniList list;
+    list.Add(fresh, "Paths", "Path=C:\\App=1");
+    list.Add(fresh, "Paths", "Empty=");
+    list.Add(fresh, "Paths", "NoEqualsSign");
+    list.Add(existing, "Old", "Added=yes");
+    list.Add(existing, "Old", "Keep=2");
+    list.Add(existing, "Never", "Hidden=1", &g_Never);
+    EXPECT_TRUE(WriteIniList(list.entries));
+
+    EXPECT_EQ(Profile(fresh, "Paths", "Path"), "C:\\App=1");
+    EXPECT_EQ(Profile(fresh, "Paths", "Empty"), "");
+    EXPECT_EQ(Profile(fresh, "Paths", "NoEqualsSign"), "<none>");
+    EXPECT_EQ(Profile(existing, "Old", "Added"), "yes");
+    EXPECT_EQ(Profile(existing, "Old", "Keep"), "2");
+    EXPECT_EQ(Profile(existing, "Never", "Hidden"), "<none>");
+    // On disk after the flush, not only in the system's cache.
+    EXPECT_NE(FileText(fresh).find("Path=C:\\App=1"), std::string::npos) << FileText(fresh);
+    // Only the file that did not exist is recorded, once.
+    EXPECT_EQ(Entries(g_Setup.Uninstall.fileList), fresh + "|");
+    g_Setup.Uninstall.fileList.Clear();
+}
+
+TEST(IniPhase, FolderPlaceholdersInFileSectionAndLine) {
+    g_Setup.Silent = 1;
+    g_Setup.Uninstall.fileList.Clear();
+    std::string dir = TempDir();
+    ByteString savedTemp(g_Setup.TempDir);
+    std::string tempNoSlash = dir.substr(0, dir.size() - 1);
+    g_Setup.TempDir.Assign(tempNoSlash.c_str());
+    std::string file = dir + "placeholders.ini";
+    DeleteFileA(file.c_str());
+
+    IniList list;
+    list.Add("<TempDir>\\placeholders.ini", "S<TempDir>", "Where=<TempDir>");
+    EXPECT_TRUE(WriteIniList(list.entries));
+    g_Setup.TempDir.Assign(savedTemp);
+
+    std::string section = "S" + tempNoSlash;
+    EXPECT_EQ(Profile(file, section.c_str(), "Where"), tempNoSlash);
+    EXPECT_EQ(Entries(g_Setup.Uninstall.fileList), file + "|");
+    g_Setup.Uninstall.fileList.Clear();
+}
