@@ -20,6 +20,7 @@ std::vector<KeySpec> TopLevelKeys() {
 
 const std::vector<KeySpec> kPackageKeys = {
     {"reserved", ValueKind::String},
+    {"uninstaller_program", ValueKind::String},  // uninstaller_item.cpp
 };
 
 std::string FolderOf(const std::string& path) {
@@ -59,6 +60,7 @@ bool LoadProject(const std::string& path, Project& out, std::string& error) {
     }
     if (const toml::table* package = root["package"].as_table()) {
         if (!CheckKeys(path, *package, "[package]", kPackageKeys, error)) return false;
+        out.package.uninstallerProgram = GetString(*package, "uninstaller_program");
         if (const auto* r = (*package)["reserved"].as_string()) {
             out.package.hasReserved = true;
             out.package.reserved = r->get();

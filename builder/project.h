@@ -21,6 +21,7 @@ struct ProductSettings {
 struct PackageSettings {
     bool hasReserved = false;  // write a reserved block in the tail
     std::string reserved;      // its content (no effect on installation)
+    std::string uninstallerProgram;  // another uninstaller to embed (uninstaller_item.h)
 };
 
 struct Project {
