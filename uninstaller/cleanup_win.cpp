@@ -11,7 +11,8 @@ const DWORD kPoll = 50;
 bool Exists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
 
 // Removes the folder of `file` and each parent up to and including `top`
-// while they are empty; schedules them for the restart when `schedule`.
+// while they are empty; with `schedule`, a folder that cannot be removed is
+// scheduled for the restart and the walk goes on with its parent.
 void RemoveFolders(const char* file, const char* top, bool schedule) {
     ByteString folder = FolderOfPath(file);
     while (folder.Length) {
@@ -92,6 +93,8 @@ int RunCleanupHelper(const UninstallSwitches& sw) {
         Sleep(kPoll);
     }
     if (!gone && !sw.noRemove) MoveFileExA(file, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
-    RemoveFolders(file, top, !gone && !sw.noRemove);
+    // A folder that stays (it holds a file that goes at the restart, or the
+    // user's files) is scheduled too; a folder not empty by then stays.
+    RemoveFolders(file, top, true);
     return gone ? 1 : 0;
 }

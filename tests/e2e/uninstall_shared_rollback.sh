@@ -79,3 +79,30 @@ wait_gone "$(c_path 'Program Files/ZLate')" 15 || fail "the late rollback left t
 snapshot "$SCRATCH/after-late"
 diff "$SCRATCH/before-rollback" "$SCRATCH/after-late" || fail "the late rollback left something behind"
 echo "ok: an abort after the run is rolled back through the installed uninstaller"
+
+# ---- a file in use goes at the next restart -----------------------------
+fake_install inuse "$(t product ZUse)" "$(t uninstaller "$PF\\ZUse\\Uninstall.exe")" \
+  "$(t extracted "$W_UNINST")" "$(t dir "$PF\\ZUse")" "$(t dir "$PF\\ZUse\\bin")" \
+  "$(t file "$PF\\ZUse\\bin\\busy.dll" busy)" "$(t file "$PF\\ZUse\\free.txt" free)" "$(t finish)"
+expect_eq "$WINE_RC" 1 "installation with a file that will be in use"
+busy=$(c_path 'Program Files/ZUse/bin/busy.dll')
+"$WINE" "$ZELVAN_BUILD/win/tools/hold_open.exe" "$PF\\ZUse\\bin\\busy.dll" 60 </dev/null >"$SCRATCH/hold.out" &
+hold_pid=$!
+for _ in $(seq 100); do grep -q held "$SCRATCH/hold.out" 2>/dev/null && break; sleep 0.1; done
+grep -q held "$SCRATCH/hold.out" || fail "the file could not be held open"
+wine_run 120 "$(c_path 'Program Files/ZUse/Uninstall.exe')" /SILENT
+expect_eq "$WINE_RC" 1 "exit code with a file in use"
+[ ! -e "$(c_path 'Program Files/ZUse/free.txt')" ] || fail "the free file stayed"
+[ -f "$busy" ] || fail "the file in use was deleted at once (it was held open)"
+query_pending() {
+  "$WINE" reg query 'HKLM\System\CurrentControlSet\Control\Session Manager' /v PendingFileRenameOperations \
+    2>/dev/null </dev/null | tr -d '\r' | grep -o 'REG_MULTI_SZ.*' | sed 's/^REG_MULTI_SZ *//'
+}
+# The uninstaller schedules the file and its folder; the clean-up helper,
+# after the uninstaller ended, the product's folder that still holds it.
+want='\??\C:\Program Files\ZUse\bin\busy.dll\0\0\??\C:\Program Files\ZUse\bin\0\0\??\C:\Program Files\ZUse\0'
+for _ in $(seq 50); do pending=$(query_pending); [ "$pending" = "$want" ] && break; sleep 0.1; done
+touch "$busy.release"; wait $hold_pid || true; rm -f "$busy.release"
+expect_eq "$pending" "$want" "operations scheduled for the next restart"
+wait_gone "$(c_path 'Program Files/ZUse/Uninstall.exe')" 10 || fail "the uninstaller stayed"
+echo "ok: the file in use and its folders are scheduled for deletion at the next restart"
