@@ -14,11 +14,12 @@
 //   dir PATH                     create a folder (recorded)
 //   file PATH TEXT [ro]          create a file (recorded), read-only with "ro"
 //   copy SOURCE PATH             copy a file into place (recorded)
-//   replace SOURCE PATH          back PATH up into <InstallDir>Backup\ (line
-//                                with SOURCE's version and time), then copy
-//                                SOURCE over it (recorded)
-//   shared PATH [ctrl]           raise PATH's SharedDLLs count (recorded);
-//                                "ctrl": call its DllRegisterServer
+//   replace SOURCE PATH          back PATH up with the file installation's
+//                                BackupReplacedFile (line with SOURCE's version
+//                                and time), then copy SOURCE over it (recorded)
+//   shared PATH [ctrl]           raise PATH's SharedDLLs count with the file
+//                                installation's CountSharedFile (recorded);
+//                                "ctrl": call its DllRegisterServer first
 //   installdir PATH              <InstallDir> (for the backup folder)
 //   key ROOT PATH CODE           create a key path; the last key gets the
 //                                removal code, the keys above code 0
@@ -37,7 +38,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/install_files.h"
 #include "foundation/setup_state.h"
+#include "fsutil/file_utils.h"
 #include "package/records.h"
 #include "text/variables.h"
 #include "foundation/file_io.h"
@@ -101,20 +104,6 @@ RegistryKey* KeyPath(int index, const char* path, uint32_t code, HKEY* opened) {
     }
     *opened = current;
     return node;
-}
-
-bool RaiseSharedCount(const char* path) {
-    HKEY key;
-    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs", 0, nullptr, 0,
-                        KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS)
-        return false;
-    DWORD count = 0, type = 0, size = sizeof(count);
-    if (RegQueryValueExA(key, path, nullptr, &type, (BYTE*)&count, &size) != ERROR_SUCCESS || type != REG_DWORD)
-        count = 0;
-    count++;
-    bool ok = RegSetValueExA(key, path, 0, REG_DWORD, (const BYTE*)&count, sizeof(count)) == ERROR_SUCCESS;
-    RegCloseKey(key);
-    return ok;
 }
 
 bool CallExport(const char* path, const char* name) {
@@ -204,32 +193,20 @@ int Step(char** f, int n) {
         if (!CopyFileA(f[1], f[2], FALSE)) return Fail("cannot copy", f[1]);
         AddLogEntry(u.fileList, f[2]);
     } else if (!std::strcmp(op, "replace") && n == 3) {
-        ByteString folder(g_Setup.InstallDir);
-        folder.Append("Backup");
-        CreateDirectoryA(folder.CStr(), nullptr);  // recorded when new, as the file phase does
-        if (GetLastError() != ERROR_ALREADY_EXISTS) AddLogEntry(u.directoryList, folder.CStr());
-        ByteString backup(folder);
-        backup.Append("\\");
-        backup.Append(std::strrchr(f[2], '\\') + 1);
-        if (!CopyFileA(f[2], backup.CStr(), FALSE)) return Fail("cannot back up", f[2]);
+        // The file installation's own backup step: the copy into
+        // <InstallDir>Backup\ (the folder created and recorded) and its line.
         uint32_t ms, ls;
         FileVersion(f[1], ms, ls);
         WIN32_FILE_ATTRIBUTE_DATA data;
         GetFileAttributesExA(f[1], GetFileExInfoStandard, &data);
-        ByteString line;
-        FormatBackupLine(line, backup.CStr(), f[2], ms, ls, data.ftLastWriteTime.dwHighDateTime,
-                         data.ftLastWriteTime.dwLowDateTime);
-        AddBackupLine(line.CStr());
+        uint64_t time = ((uint64_t)data.ftLastWriteTime.dwHighDateTime << 32) | data.ftLastWriteTime.dwLowDateTime;
+        if (!BackupReplacedFile(f[2], ms, ls, time)) return Fail("cannot back up", f[2]);
         if (!CopyFileA(f[1], f[2], FALSE)) return Fail("cannot replace", f[2]);
         AddLogEntry(u.fileList, f[2]);
     } else if (!std::strcmp(op, "shared") && (n == 2 || n == 3)) {
-        if (!RaiseSharedCount(f[1])) return Fail("cannot count", f[1]);
-        ByteString entry(f[1]);
-        if (n == 3) {
-            if (!CallExport(f[1], "DllRegisterServer")) return Fail("DllRegisterServer failed", f[1]);
-            entry.Append("|ctrl");
-        }
-        AddLogEntry(u.sharedList, entry.CStr());
+        // The file installation's SharedDLLs counting (it records the entry).
+        if (n == 3 && !CallExport(f[1], "DllRegisterServer")) return Fail("DllRegisterServer failed", f[1]);
+        if (!CountSharedFile(f[1], n == 3)) return Fail("cannot count", f[1]);
     } else if (!std::strcmp(op, "key") && n == 4) {
         int root = RootIndex(f[1]);
         HKEY key;
@@ -275,8 +252,11 @@ int Step(char** f, int n) {
 
 }  // namespace
 
+void RecordFolder(const char* path) { AddLogEntry(g_Setup.Uninstall.directoryList, path); }
+
 int main(int argc, char** argv) {
     if (argc != 2) return Fail("usage", "fake_install.exe PLAN");
+    SetFolderRecorder(RecordFolder);  // as the install run does
     FILE* plan = std::fopen(argv[1], "rb");
     if (!plan) return Fail("cannot read the plan", argv[1]);
     char line[2048];
