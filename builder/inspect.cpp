@@ -7,6 +7,7 @@
 #include <string>
 
 #include "inspect_log.h"
+#include "inspect_resources.h"
 
 #include "format/package_layout.h"
 #include "foundation/setup_state.h"
@@ -212,5 +213,5 @@ bool InspectSetup(const char* path, FILE* out) {
     std::fprintf(out, "table of contents: %d (%s)\n", toc, TocResultText(toc));
     if (toc != kTocOk) return false;
     PrintToc(out);
-    return true;
+    return PrintResources(path, out);
 }

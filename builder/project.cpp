@@ -1,7 +1,9 @@
 // Reading the project file into a Project.
 #include "project.h"
 
+#include "project_languages.h"
 #include "project_toc.h"
+#include "resources.h"
 #include "schema.h"
 
 namespace {
@@ -15,12 +17,13 @@ std::vector<KeySpec> TopLevelKeys() {
         {"files", ValueKind::ArrayOfTables},
     };
     for (const KeySpec& k : TocTopLevelKeys()) keys.push_back(k);
+    keys.push_back(ResourcesTopLevelKey());
+    for (const KeySpec& k : LanguageTopLevelKeys()) keys.push_back(k);
     return keys;
 }
 
 const std::vector<KeySpec> kPackageKeys = {
     {"reserved", ValueKind::String},
-    {"uninstaller_program", ValueKind::String},  // uninstaller_item.cpp
 };
 
 std::string FolderOf(const std::string& path) {
@@ -60,7 +63,6 @@ bool LoadProject(const std::string& path, Project& out, std::string& error) {
     }
     if (const toml::table* package = root["package"].as_table()) {
         if (!CheckKeys(path, *package, "[package]", kPackageKeys, error)) return false;
-        out.package.uninstallerProgram = GetString(*package, "uninstaller_program");
         if (const auto* r = (*package)["reserved"].as_string()) {
             out.package.hasReserved = true;
             out.package.reserved = r->get();
@@ -71,7 +73,10 @@ bool LoadProject(const std::string& path, Project& out, std::string& error) {
         }
     }
     Problem problem{path, ""};
-    if (!ReadTocSections(root, out, problem)) {
+    if (ReadTocSections(root, out, problem) &&
+        ReadLanguageSections(root, out.languages, out.startLanguage, problem))
+        ReadResourcesSection(root, out, problem);
+    if (!problem.ok()) {
         error = problem.message;
         return false;
     }

@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "languages.h"
 #include "toc_model.h"
 #include "files.h"
+#include "resources.h"
 
 struct ProductSettings {
     std::string name;
@@ -21,7 +23,6 @@ struct ProductSettings {
 struct PackageSettings {
     bool hasReserved = false;  // write a reserved block in the tail
     std::string reserved;      // its content (no effect on installation)
-    std::string uninstallerProgram;  // another uninstaller to embed (uninstaller_item.h)
 };
 
 struct Project {
@@ -31,7 +32,10 @@ struct Project {
     PackageSettings package;
     TocModel toc;  // everything the table of contents carries
     std::vector<FileSpec> files;  // [[files]] (files_project.cpp)
+    ResourcesModel resources;     // [resources] (resources_project.cpp)
     FileDataOptions fileData;     // command line: level, compressor, volume size
+    std::vector<LanguageSetSpec> languages;  // [[languages]] (project_languages.cpp)
+    uint32_t startLanguage = 0;              // the set loaded at start-up
 };
 
 // Reads `path` into `out`. On failure returns false with `error` set to

@@ -9,8 +9,9 @@
 
 std::string UninstallerProgramFor(const Project& project, const std::string& runtimePath) {
     if (project.toc.settings->options & kOptNoUninstaller) return "";
-    const std::string& named = project.package.uninstallerProgram;
-    if (!named.empty()) return named[0] == '/' || project.dir.empty() ? named : project.dir + "/" + named;
+    // Another one named by [resources] uninstaller is written with the
+    // resources (resources_writer.cpp).
+    if (!project.resources.uninstaller.empty()) return "";
     if (const char* env = std::getenv("ZELVAN_UNINSTALLER")) return env;
     size_t slash = runtimePath.find_last_of('/');
     std::string dir = slash == std::string::npos ? "." : runtimePath.substr(0, slash);
@@ -22,7 +23,7 @@ bool AppendUninstaller(PackageWriter& w, const Project& project, const std::stri
     std::string path = UninstallerProgramFor(project, runtimePath);
     if (path.empty()) return true;
     Bytes program;
-    bool named = !project.package.uninstallerProgram.empty() || std::getenv("ZELVAN_UNINSTALLER");
+    bool named = std::getenv("ZELVAN_UNINSTALLER") != nullptr;
     if (!named && !ReadWholeFile(path, program)) {
         // A runtime without the uninstaller beside it (a stand-in runtime of
         // a test, a runtime copied alone): the package carries none.
@@ -31,7 +32,7 @@ bool AppendUninstaller(PackageWriter& w, const Project& project, const std::stri
         return true;
     }
     if (!ReadWholeFile(path, program) || program.empty()) {
-        error = path + ": cannot read the uninstaller program (name one with [package] uninstaller_program, "
+        error = path + ": cannot read the uninstaller program (name one with [resources] uninstaller, "
                        "or set [options] no_uninstaller)";
         return false;
     }

@@ -24,5 +24,8 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:ha
     -E 'LargeMergeKeepsOrder' || status=1  # a timing test: meaningless under the sanitizers
 # Windows-side tests: each takes a private copy of the run's template prefix.
 ctest --test-dir "$root/build/win" --output-on-failure -j "$(nproc)" || status=1
+# A short fuzzing run of the codec (clang, ASan, UBSan); its regression
+# inputs run first.
+bash "$root/scripts/fuzz.sh" codec_fuzz 10 || status=1
 echo "tests took $(( $(date +%s) - start )) s"
 exit $status

@@ -3,6 +3,7 @@
 
 #include "app/startup.h"
 #include "foundation/setup_state.h"
+#include "package/plugin.h"
 #include "text/variables.h"
 
 void PreparePackageTexts() {
@@ -13,6 +14,8 @@ void PreparePackageTexts() {
         ExpandFolderPlaceholders(*text);
     for (ByteString* text : {&s.InstallDir, &s.ProgramGroup, &t.AppName, &t.VendorKeyName, &s.WindowTitle})
         ExpandVariables(*text);
-    // 2-4 (the file-safe product name, the plug-in's text slot, the space and
-    // progress totals of the header) join with their owners.
+    // 3. The plug-in's text slot.
+    StorePluginTextSlot();
+    // 2 and 4 (the file-safe product name, the space and progress totals of
+    // the header) join with their owners.
 }

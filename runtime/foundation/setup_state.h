@@ -11,7 +11,9 @@
 
 #include "foundation/byte_string.h"
 #include "foundation/ptr_array.h"
+#include "package/plugin.h"
 #include "package/records.h"
+#include "package/resources.h"
 #include "package/toc.h"
 #include "uninstall/uninstall_log.h"
 
@@ -126,6 +128,14 @@ struct SetupState {
     uint32_t FileBytesWritten = 0;   // bytes written to the current destination
     uint32_t FileBytesReported = 0;  // the part of them passed to ReportFileProgress
     void* CodecOutput = nullptr;     // destination of a running expansion (FileHandle), for ExitSetup
+
+    // --- resources and plug-in DLL (package/resources.h, package/plugin.h) ---
+    ResourceState Res;
+    PluginState Plugin;             // the DLL, its exports, the service table
+    void* BackgroundDc = nullptr;   // background memory device context (HDC), graphics
+    void* WizardBitmap = nullptr;   // the shared wizard bitmap (HBITMAP), graphics
+    int32_t CurrentPageIndex = -1;  // wizard: index into Res.Pages, -1 before the first page
+    uint8_t SystemCheckResults[56] = {};  // system-check block handed to EntryPoint5
 
     // Message n of the loaded language set, or `fallback` when the package
     // leaves it empty (or none is loaded yet).

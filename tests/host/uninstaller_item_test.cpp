@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -88,16 +90,15 @@ TEST_F(UninstallerItem, NoneWithNoUninstaller) {
 TEST_F(UninstallerItem, AProgramTheProjectNames) {
     Put("zelvan-uninstall.exe", "MZ the default one");
     Put("mine.exe", "MZ my own uninstaller");
-    Built b = Build(std::string(kProject) + "[package]\nuninstaller_program = \"mine.exe\"\n");
+    Built b = Build(std::string(kProject) + "[resources]\nuninstaller = \"mine.exe\"\n");
     ASSERT_TRUE(b.ok) << b.error;
     EXPECT_EQ(Expand(b), "MZ my own uninstaller");
 
-    b = Build(std::string(kProject) + "[package]\nuninstaller_program = \"missing.exe\"\n");
+    setenv("ZELVAN_UNINSTALLER", (dir.path + "/missing.exe").c_str(), 1);
+    b = Build(kProject);
+    unsetenv("ZELVAN_UNINSTALLER");
     EXPECT_FALSE(b.ok);
     EXPECT_NE(b.error.find("missing.exe: cannot read the uninstaller program"), std::string::npos) << b.error;
-    Put("empty.exe", "");
-    b = Build(std::string(kProject) + "[package]\nuninstaller_program = \"empty.exe\"\n");
-    EXPECT_FALSE(b.ok);
 }
 
 TEST_F(UninstallerItem, WithoutOneBesideTheRuntimeThePackageCarriesNone) {
