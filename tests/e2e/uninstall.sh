@@ -16,6 +16,7 @@ temp_count() { find "$WINEPREFIX/drive_c/users" -path '*/Temp/*' -type f | wc -l
 # ---- before: an older shared library in place, keys of the user's own --
 mkdir -p "$(c_path 'Program Files/Common Files')"
 cp "$ZELVAN_BUILD/win/tools/version_fixture.dll" "$(c_path 'Program Files/Common Files/zold.dll')"
+cp "$ZELVAN_BUILD/win/tools/version_fixture.dll" "$(c_path 'Program Files/Common Files/znewer.dll')"
 wine_reg_set 'HKCU\Software\ZExisting' keep REG_SZ 1
 # An empty key (reg add would give it an empty default value).
 printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\ZCode3]\r\n' >"$SCRATCH/empty.reg"
@@ -36,6 +37,7 @@ fake_install full \
   "$(t copy "$W_TOOLS\\regserver.dll" "$PF\\Common Files\\ZShared\\regserver.dll")" \
   "$(t shared "$PF\\Common Files\\ZShared\\regserver.dll" ctrl)" \
   "$(t replace "$W_TOOLS\\version_novar.dll" "$PF\\Common Files\\zold.dll")" \
+  "$(t replace "$W_TOOLS\\version_novar.dll" "$PF\\Common Files\\znewer.dll")" \
   "$(t registry)" \
   "$(t key HKCU 'Software\ZFull\Settings' 0)" "$(t value HKCU 'Software\ZFull' Path "$PF\\ZFull" 0)" \
   "$(t value HKCU 'Software\ZExisting' added yes 0)" \
@@ -53,6 +55,8 @@ expect_eq "$(md5sum <"$(c_path 'Program Files/Common Files/zold.dll')")" \
 expect_eq "$(reg_dword 'HKLM\Software\Microsoft\Windows\CurrentVersion\SharedDLLs' \
   "$PF\\Common Files\\ZShared\\regserver.dll")" 0x1 "shared count raised"
 [ -n "$(wine_reg_get 'HKCU\Software\ZelvanRegServer' Server)" ] || fail "the server did not register"
+# Something newer replaces the second replaced library after the installation.
+cp "$ZELVAN_BUILD/win/tools/version_otherlang.dll" "$(c_path 'Program Files/Common Files/znewer.dll')"
 # A key the product made under its code-4 key, unrecorded.
 "$WINE" reg add 'HKLM\Software\ZTree\Inner\Made' /v x /d 1 /f >/dev/null 2>&1 </dev/null
 
@@ -65,19 +69,23 @@ sleep 0.5
 snapshot "$SCRATCH/after"
 expect_eq "$(temp_count)" "$temp_before" "no copy of the uninstaller left in the temporary folder"
 # What must differ: the code-1 key stays, the code-2 key keeps its code-1
-# value (so it is not empty), the user's empty key with code 3 goes.
+# value (so it is not empty), the user's empty key with code 3 goes, and
+# the library replaced after the installation keeps the newer file.
 diff "$SCRATCH/before" "$SCRATCH/after" | grep '^[<>]' >"$SCRATCH/diff" || true
-cat >"$SCRATCH/expected" <<'X'
+md5() { md5sum <"$ZELVAN_BUILD/win/tools/$1" | cut -c1-32; }
+cat >"$SCRATCH/expected" <<X
 < K [HKEY_CURRENT_USER\Software\ZCode3]
 > K [HKEY_CURRENT_USER\Software\ZKeep]
 > K [HKEY_LOCAL_MACHINE\Software\ZCode2]
 > V [HKEY_LOCAL_MACHINE\Software\ZCode2] "v"="data"
+< F ./Program Files/Common Files/znewer.dll $(md5 version_fixture.dll)
+> F ./Program Files/Common Files/znewer.dll $(md5 version_otherlang.dll)
 X
 if ! diff <(sort "$SCRATCH/expected") <(sort "$SCRATCH/diff"); then
   cat "$SCRATCH/diff" >&2
   fail "the prefix after the removal differs from the one before beyond the kept keys"
 fi
-echo "ok: files, folders and registry as before the installation (kept: the code-1 key and value)"
+echo "ok: files, folders and registry as before the installation (kept: the code-1 key and value, the newer library)"
 grep -q "zold.dll $(md5sum <"$ZELVAN_BUILD/win/tools/version_fixture.dll" | cut -c1-32)" "$SCRATCH/after" ||
   fail "the replaced library does not have its old version back"
 echo "ok: the replaced library has its old version back"
