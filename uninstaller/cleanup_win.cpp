@@ -27,9 +27,9 @@ void RemoveFolders(const char* file, const char* top, bool schedule) {
 }
 
 // The fallback without a helper: file and folders at the next restart.
-int32_t ScheduleForRestart(const OwnFile& own, bool leaveFile, const char* top) {
+int32_t ScheduleForRestart(const OwnFile& own, bool leaveFile, const char* top, bool recorded) {
     if (!leaveFile && !MoveFileExA(own.path.CStr(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT)) return -1;
-    RemoveFolders(own.path.CStr(), top, true);
+    RemoveFolders(own.path.CStr(), top, recorded);
     return 2;
 }
 
@@ -39,6 +39,7 @@ int32_t StartCleanup(const OwnFile& own, bool leaveFile) {
     // Without /NOREMOVE the own folder goes when empty even when the
     // installation did not create it; with it, only recorded folders.
     ByteString top = own.topFolder;
+    bool recorded = top.Length != 0;  // only recorded folders are ever scheduled
     if (!top.Length && !leaveFile) top = FolderOfPath(own.path.CStr());
     if (leaveFile && !top.Length) return 0;
 
@@ -47,7 +48,7 @@ int32_t StartCleanup(const OwnFile& own, bool leaveFile) {
     if (!n || n >= MAX_PATH || !GetTempFileNameA(tempFolder, "qzt", 0, helper) ||
         !CopyFileA(own.path.CStr(), helper, FALSE)) {
         DeleteFileA(helper);
-        return ScheduleForRestart(own, leaveFile, top.CStr());
+        return ScheduleForRestart(own, leaveFile, top.CStr(), recorded);
     }
     // Deleted when the last handle closes: ours at our end, the helper's
     // inherited one at its end.
@@ -55,15 +56,15 @@ int32_t StartCleanup(const OwnFile& own, bool leaveFile) {
     HANDLE self = CreateFileA(helper, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, &inherit, OPEN_EXISTING,
                               FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     ByteString cmd;
-    cmd.Format("\"%s\" %s%d \"%s\" \"%s\"%s", helper, kCleanupSwitch, (int32_t)GetCurrentProcessId(),
-               own.path.CStr(), top.CStr(), leaveFile ? " /NOREMOVE" : "");
+    cmd.Format("\"%s\" %s%d \"%s\" \"%s\"%s%s", helper, kCleanupSwitch, (int32_t)GetCurrentProcessId(),
+               own.path.CStr(), top.CStr(), leaveFile ? " /NOREMOVE" : "", recorded ? "" : " /NOSCHEDULE");
     STARTUPINFOA si = {};
     si.cb = sizeof(si);
     PROCESS_INFORMATION pi = {};
     if (!CreateProcessA(helper, cmd.CStr(), nullptr, nullptr, TRUE, 0, nullptr, tempFolder, &si, &pi)) {
         if (self != INVALID_HANDLE_VALUE) CloseHandle(self);
         DeleteFileA(helper);
-        return ScheduleForRestart(own, leaveFile, top.CStr());
+        return ScheduleForRestart(own, leaveFile, top.CStr(), recorded);
     }
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
@@ -93,8 +94,10 @@ int RunCleanupHelper(const UninstallSwitches& sw) {
         Sleep(kPoll);
     }
     if (!gone && !sw.noRemove) MoveFileExA(file, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
-    // A folder that stays (it holds a file that goes at the restart, or the
-    // user's files) is scheduled too; a folder not empty by then stays.
-    RemoveFolders(file, top, true);
+    // A recorded folder that stays (it holds a file that goes at the
+    // restart, or the user's files) is scheduled too; one not empty by then
+    // stays. The uninstaller's own folder, when the installation did not
+    // create it (the Windows folder, say), is never scheduled.
+    RemoveFolders(file, top, !sw.noSchedule);
     return gone ? 1 : 0;
 }

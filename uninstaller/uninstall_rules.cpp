@@ -42,6 +42,7 @@ int32_t ParseUninstallSwitches(const char* commandLine, UninstallSwitches& out) 
     if (!commandLine) return 1;
     out.silent = FindNoCase(commandLine, "/SILENT") != nullptr;
     out.noRemove = FindNoCase(commandLine, "/NOREMOVE") != nullptr;
+    out.noSchedule = FindNoCase(commandLine, "/NOSCHEDULE") != nullptr;
     const char* c = FindNoCase(commandLine, kCleanupSwitch);
     if (!c) return 1;
     c += std::strlen(kCleanupSwitch);

@@ -18,6 +18,9 @@ struct UninstallSwitches {
     uint32_t waitProcessId = 0;
     ByteString cleanupPath;    // the uninstaller's file
     ByteString cleanupFolder;  // the outermost folder to remove when empty
+    // "/NOSCHEDULE": the folder was not recorded (the uninstaller's own
+    // folder): removed when empty, never scheduled for the restart.
+    bool noSchedule = false;
 };
 // The switch of the clean-up helper: "/CLEANUP:<pid> "<file>" "<folder>"";
 // with "/NOREMOVE" the helper waits for the caller to delete the file.

@@ -127,3 +127,18 @@ for offset in $((s + 12)) $((size - 5)); do  # inside the block, its last byte
 done
 wine_run 120 "$U" /SILENT
 expect_eq "$WINE_RC" 1 "the undamaged log removes the third installation"
+
+# ---- an uninstaller in a folder the installation did not create ---------
+fake_install windir "$(t product ZWin)" "$(t uninstaller 'C:\windows\ZWin Uninstaller.exe')" \
+  "$(t extracted "$W_UNINST")" "$(t dir 'C:\ZWin')" "$(t file 'C:\ZWin\a.txt' a)" "$(t finish)"
+expect_eq "$WINE_RC" 1 "installation with its uninstaller in the Windows folder"
+snapshot "$SCRATCH/windir-before"
+wine_run 120 "$(c_path 'windows/ZWin Uninstaller.exe')" /SILENT
+expect_eq "$WINE_RC" 1 "removal"
+wait_gone "$(c_path 'windows/ZWin Uninstaller.exe')" 15 || fail "the uninstaller in the Windows folder stayed"
+sleep 0.5
+snapshot "$SCRATCH/windir-after"
+diff "$SCRATCH/windir-before" "$SCRATCH/windir-after" | grep '^[<>]' >"$SCRATCH/diff" || true
+expect_eq "$(cat "$SCRATCH/diff")" "< D ./ZWin
+< F ./ZWin/a.txt $(printf a | md5sum | cut -c1-32)" \
+  "only the product goes; the Windows folder is not scheduled for deletion"

@@ -33,6 +33,10 @@ TEST(UninstallerSwitches, FoundAnywhereInAnyCase) {
     EXPECT_EQ(sw.waitProcessId, 4711u);
     EXPECT_TRUE(sw.cleanupPath.Equals("C:\\A B\\U.exe", true));
     EXPECT_TRUE(sw.cleanupFolder.Equals("C:\\A B", true));
+    EXPECT_FALSE(sw.noSchedule);
+    ParseUninstallSwitches("x /CLEANUP:1 \"C:\\W\\U.exe\" \"C:\\W\" /NOSCHEDULE", sw);
+    EXPECT_TRUE(sw.cleanup);
+    EXPECT_TRUE(sw.noSchedule);
 }
 
 TEST(UninstallerSwitches, MalformedCleanupCountsAsAbsent) {
