@@ -83,8 +83,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     // The early checks (autorun, single instance, registry access, previous
     // installation, confirmation) and the initialisation join here.
 
-    // Initialisation: the resources and the plug-in DLL (the main window
-    // and the wizard image join here).
+    // Initialisation: the resources and the plug-in DLL.
     int32_t init = LoadResources();
     if (init < 0) {
         ByteString text;
@@ -93,13 +92,17 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         ReleaseResources();
         return (int)ExitCodeFor(false);
     }
+    // (The main window and the wizard image join here.) Slots 7 and 8, then
+    // the plug-in's first two calls.
+    StoreLateServiceSlots();
     CallAdvancedEntry();
     HookEntryPoint0();
 
     if (g_Setup.Silent) {
-        bool installed = RunInstallation(nullptr);
+        // A run that stops ends through the one exit path: what the
+        // uninstall log recorded is rolled back, then the failure code.
+        if (!RunInstallation(nullptr)) ExitSetup(0);
         ReleaseResources();
-        if (!installed) return (int)ExitCodeFor(false);
         // Launcher mode, the pending replacements with the restart, and the
         // finish actions follow the run here.
         return (int)ExitCodeFor(true);

@@ -110,6 +110,9 @@ int32_t LoadStartLanguage() {
 // Step 12: the uninstaller, whose path the uninstall log keeps.
 int32_t LoadUninstaller() {
     uint32_t size = Word(hdr::kUninstallerSize);
+    // A package that carries no uninstaller installs none: the run writes no
+    // log, and a rollback deletes what was recorded itself.
+    if (size == 0) g_Setup.Options |= kOptNoUninstaller;
     if (size == 0 || (g_Setup.Options & kOptNoUninstaller)) return kResourcesOk;
     ByteString& path = g_Setup.Uninstall.extractedUninstaller;
     if (!ExpandItemToTemp(path, Word(hdr::kUninstallerOffset), size, ".EXE")) {
@@ -156,7 +159,6 @@ int32_t LoadResources() {
     if (wizard && (r = LoadSlideNames()) != kResourcesOk) return r;
     if (wizard && (r = LoadStartLanguage()) != kResourcesOk) return r;
     if ((r = LoadUninstaller()) != kResourcesOk) return r;
-    StoreLateServiceSlots();
     return kResourcesOk;
 }
 

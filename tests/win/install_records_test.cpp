@@ -10,7 +10,9 @@
 
 #include "app/startup.h"
 #include "engine/file_rules.h"
+#include "engine/install_files.h"
 #include "engine/install_run.h"
+#include "uninstall/uninstall_log.h"
 #include "foundation/setup_state.h"
 #include "package/toc.h"
 #include "uninstall/log_services.h"
@@ -59,7 +61,10 @@ TEST(InstallRecords, WhatTheFilePhaseRecords) {
     ASSERT_EQ(RegCreateKeyA(HKEY_LOCAL_MACHINE, kSharedDllsKey, &key), ERROR_SUCCESS);
     RegCloseKey(key);
 
-    ASSERT_TRUE(RunInstallation(nullptr));
+    // The file phase alone: the whole run would go on to write these lists
+    // into the uninstaller at phase 8 and empty them.
+    TakeOverCreatedFolders();
+    ASSERT_TRUE(InstallFiles());
     UninstallLog& log = s.Uninstall;
     // Installed and new, or always recorded; not the replaced existing file,
     // not never-uninstall, not the shared file.
