@@ -91,6 +91,10 @@ int32_t ParseBackupLine(const char* line, BackupLine& out) {
 bool ShouldRestoreBackup(const BackupLine& line, const TargetState& now) {
     if (!now.exists) return true;
     if (now.versionMS != line.versionMS || now.versionLS != line.versionLS) return false;
+    // A versioned file with the installed version is the installed file: the
+    // recorded time is the package entry's, which the file carries only when
+    // the entry sets it, so it decides only for a file without a version.
+    if (line.versionMS || line.versionLS) return true;
     uint64_t recorded = ((uint64_t)line.timeHigh << 32) | line.timeLow;
     uint64_t diff = now.lastWriteTime > recorded ? now.lastWriteTime - recorded : recorded - now.lastWriteTime;
     return diff <= kTimeTolerance;

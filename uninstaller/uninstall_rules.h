@@ -54,8 +54,9 @@ struct TargetState {
 // file systems keep times to 2 seconds.
 static const uint64_t kTimeTolerance = 2 * 10000000ull;
 // True when the backup goes back over its target: the target is missing, or
-// still carries the recorded version and last-write time (nothing newer
-// replaced it since the installation).
+// still carries the recorded version (nothing newer replaced it since the
+// installation) and, for a file without a version, the recorded last-write
+// time.
 bool ShouldRestoreBackup(const BackupLine& line, const TargetState& now);
 
 // ---------------------------------------------------------------- shared files

@@ -81,9 +81,7 @@ TEST(UninstallerBackups, RestoreRule) {
     } cases[] = {
         {false, 0, 0, 0, true},                              // target gone: restore
         {true, 0x00030000, 1, t, true},                      // as installed
-        {true, 0x00030000, 1, t + kTimeTolerance, true},     // FAT's two seconds
-        {true, 0x00030000, 1, t - kTimeTolerance, true},
-        {true, 0x00030000, 1, t + kTimeTolerance + 1, false},// rewritten since
+        {true, 0x00030000, 1, t + 3600 * 10000000ull, true}, // the entry did not set its time
         {true, 0x00030000, 2, t, false},                     // a newer version replaced it
         {true, 0x00040000, 1, t, false},
         {true, 0, 0, t, false},                              // the version resource is gone
@@ -96,6 +94,24 @@ TEST(UninstallerBackups, RestoreRule) {
         now.lastWriteTime = c.time;
         EXPECT_EQ(ShouldRestoreBackup(line, now), c.restore) << c.ms << "." << c.ls << " " << c.time;
     }
+    // Without a version the time decides.
+    line.versionMS = line.versionLS = 0;
+    struct TimeCase {
+        uint64_t time;
+        bool restore;
+    } times[] = {{t, true}, {t + kTimeTolerance, true}, {t - kTimeTolerance, true},
+                 {t + kTimeTolerance + 1, false}, {t - kTimeTolerance - 1, false}};
+    for (const TimeCase& c : times) {
+        TargetState now;
+        now.exists = true;
+        now.lastWriteTime = c.time;
+        EXPECT_EQ(ShouldRestoreBackup(line, now), c.restore) << c.time;
+    }
+    TargetState versioned;
+    versioned.exists = true;
+    versioned.versionMS = 1;
+    versioned.lastWriteTime = t;
+    EXPECT_FALSE(ShouldRestoreBackup(line, versioned));  // a version appeared: something else
 }
 
 TEST(UninstallerShared, EntriesAndCounts) {
