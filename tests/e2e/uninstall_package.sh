@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # A real package end to end: zelvan-build puts the uninstaller into the
-# package, the silent setup installs files in new folders, a shared DLL
-# marked self-registering (the run does not register servers yet; the log
-# carries its "|ctrl"), a versioned library over an older one (with backup),
+# package, the silent setup installs files in new folders, a shared
+# self-registering DLL, a versioned library over an older one (with backup),
 # registry keys and values of every removal code, an INI file and a
 # shortcut, and writes the uninstaller with its log. Uninstalling silently
 # gives back the prefix as it was, the old library included.
@@ -102,7 +101,8 @@ target = "<InstallDir>\\bin\\tool.exe"
 link = "<ShortcutDir>\\Tool.lnk"
 T
 "$BUILDER" "$SCRATCH/p.toml" -o "$SCRATCH/setup.exe" >/dev/null
-"$BUILDER" inspect "$SCRATCH/setup.exe" | grep -q 'uninstaller size *[1-9]' || fail "the package carries no uninstaller"
+"$BUILDER" inspect "$SCRATCH/setup.exe" >"$SCRATCH/package.txt"  # (no pipe into grep -q: SIGPIPE under pipefail)
+grep -q 'uninstaller size *[1-9]' "$SCRATCH/package.txt" || fail "the package carries no uninstaller"
 
 # Before: an older library in place, the user's own keys, Windows' SharedDLLs.
 mkdir -p "$(c_path 'Program Files/Common Files')"
@@ -120,6 +120,7 @@ U=$(c_path 'Program Files/ZPkg/Uninstall.exe')
 cmp -s "$(c_path 'Program Files/Common Files/zold.dll')" "$TOOLS/version_novar.dll" || fail "the library was not replaced"
 [ -f "$(c_path 'Program Files/ZPkg/Backup/zold.dll')" ] || fail "no backup of the replaced library"
 "$BUILDER" inspect "$U" >"$SCRATCH/log.txt"
+[ -n "$(wine_reg_get 'HKCU\Software\ZelvanRegServer' Server)" ] || fail "the shared DLL did not register"
 grep -q 'regserver.dll|ctrl' "$SCRATCH/log.txt" || fail "the shared entry lacks |ctrl: $(cat "$SCRATCH/log.txt")"
 grep -qi 'Tool.lnk' "$SCRATCH/log.txt" || fail "the shortcut is not in the log"
 "$WINE" reg add 'HKLM\Software\ZPkgTree\Made' /v x /d 1 /f >/dev/null 2>&1 </dev/null

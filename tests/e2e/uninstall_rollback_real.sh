@@ -43,7 +43,8 @@ target = "<InstallDir>\\f5.bin"
 storage = "stored"
 T
 "$BUILDER" "$SCRATCH/p.toml" -o "$SCRATCH/setup.exe" --volume-size 50000
-[ "$("$BUILDER" inspect "$SCRATCH/setup.exe" | grep -ci 'uninstaller size')" -ge 1 ] || fail "inspect shows no uninstaller"
+"$BUILDER" inspect "$SCRATCH/setup.exe" >"$SCRATCH/package.txt"
+grep -q 'uninstaller size *[1-9]' "$SCRATCH/package.txt" || fail "the package carries no uninstaller"
 last=$(ls "$SCRATCH" | grep '^setup\.[0-9][0-9][0-9]$' | sort | tail -1)
 [ -n "$last" ] && [ "$last" != setup.002 ] || fail "expected the package over at least three volumes"
 
