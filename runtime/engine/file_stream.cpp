@@ -226,6 +226,9 @@ bool CopyStoredData(const char* destination, uint32_t offset, uint32_t size, boo
         FileClose(src);
         return false;
     }
+    // The exit path closes the output when the next-volume prompt ends the
+    // setup, before the rollback deletes the partial file.
+    g_Setup.CodecOutput = dst;
     const uint32_t kChunk = 32768;
     uint8_t* buffer = new (std::nothrow) uint8_t[kChunk];
     if (!buffer) FatalOutOfMemory();
@@ -252,6 +255,7 @@ bool CopyStoredData(const char* destination, uint32_t offset, uint32_t size, boo
     delete[] buffer;
     EndChunkReads();
     if (src) FileClose(src);
+    g_Setup.CodecOutput = nullptr;
     FileClose(dst);
     return copied == size && lastComplete;
 }

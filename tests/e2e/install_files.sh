@@ -33,6 +33,10 @@ cat > "$SCRATCH/p.toml" <<'T'
 name = "Install Files"
 install_dir = "<ProgramFiles>\\Zelvan Files"
 
+# Only the listed files (every package carries an uninstaller otherwise).
+[options]
+no_uninstaller = true
+
 [[files]]
 source = "src/tree"
 target = "<InstallDir>\\tree\\"

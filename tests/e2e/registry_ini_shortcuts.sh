@@ -158,7 +158,10 @@ echo "ok: no link to a target that is not installed"
 wine_run 30 "$LNKINFO" "$desktop\\Uninstall Zelvan Phases.lnk" > "$SCRATCH/uninst.txt"
 expect_eq "$WINE_RC" 0 "the uninstaller link can be loaded"
 expect_eq "$(tr -d '\r' < "$SCRATCH/uninst.txt" | sed -n 's/^target=//p')" "$idir\\Uninstall.exe" "uninstaller link target"
-[ ! -e "$DRIVE_C/${pf#C:\\}/Zelvan Phases/Uninstall.exe" ] || fail "the uninstaller placeholder stayed"
+# The empty placeholder is gone; the file there now is the real uninstaller
+# (every package carries one), which carries its log.
+u="$DRIVE_C/${pf#C:\\}/Zelvan Phases/Uninstall.exe"
+[ ! -e "$u" ] || { [ -s "$u" ] && "$BUILDER" inspect "$u" >/dev/null; } || fail "the uninstaller placeholder stayed"
 [ -e "$DRIVE_C/${pf#C:\\}/Zelvan Phases/tool.exe" ] || fail "tool.exe is missing"
 echo "ok: the uninstaller placeholder of the shortcut phase is gone again"
 
@@ -167,6 +170,11 @@ long=$(printf 'k%.0s' $(seq 300))
 cat > "$SCRATCH/bad.toml" <<T
 [product]
 name = "Zelvan Bad Key"
+
+# Without an uninstaller the rollback leaves the registry alone, so what
+# the phase wrote stays visible.
+[options]
+no_uninstaller = true
 
 [[registry]]
 root = "HKCU"
