@@ -12,6 +12,9 @@
 // -1 when no file is there or it cannot be started (silently); -2 when the
 // message queue reported the end of the application before it ended.
 int32_t RunUninstallerSilently(const char* path);
+// The same with any switches after the quoted path and the given process
+// creation flags; the results of RunUninstallerSilently.
+int32_t RunUninstaller(const char* path, const char* switches, uint32_t creationFlags);
 // The command line RunUninstallerSilently starts: "\"%s\" /SILENT /NOREMOVE".
 void FormatSilentUninstallCommand(ByteString& out, const char* path);
 

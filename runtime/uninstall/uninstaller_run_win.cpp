@@ -29,17 +29,18 @@ static bool WaitDispatching(HANDLE process) {
     }
 }
 
-int32_t RunUninstallerSilently(const char* path) {
+int32_t RunUninstaller(const char* path, const char* switches, uint32_t creationFlags) {
     if (!PathExists(path)) return -1;
     ByteString folder(path);
     uint32_t slash = folder.FindLast("\\", 0, true);
     if (slash != kNotFound) folder.Resize(slash);
     ByteString command;
-    FormatSilentUninstallCommand(command, path);
+    command.Format("\"%s\" ", path);
+    command.Append(switches);
     STARTUPINFOA si = {};
     si.cb = sizeof(si);
     PROCESS_INFORMATION pi = {};
-    if (!CreateProcessA(nullptr, command.CStr(), nullptr, nullptr, FALSE, 0, nullptr,
+    if (!CreateProcessA(nullptr, command.CStr(), nullptr, nullptr, FALSE, creationFlags, nullptr,
                         slash != kNotFound && folder.Length ? folder.CStr() : nullptr, &si, &pi))
         return -1;
     CloseHandle(pi.hThread);
@@ -55,6 +56,8 @@ int32_t RunUninstallerSilently(const char* path) {
     if (code == 1) DeleteFileA(path);
     return (int32_t)code;
 }
+
+int32_t RunUninstallerSilently(const char* path) { return RunUninstaller(path, "/SILENT /NOREMOVE", 0); }
 
 bool FindInstalledUninstaller(char* buffer260) {
     const Toc& toc = g_Setup.Toc;

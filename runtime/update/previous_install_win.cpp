@@ -32,25 +32,6 @@ bool ReadVersionValue(HKEY key, ByteString& out) {
 
 bool FileExists(const char* path) { return path[0] && GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
 
-enum WaitResult { kEnded, kQuit };
-
-// Waits for `process`, dispatching one message each time messages arrive.
-WaitResult WaitDispatching(HANDLE process) {
-    for (;;) {
-        DWORD r = MsgWaitForMultipleObjects(1, &process, FALSE, INFINITE, QS_ALLINPUT);
-        if (r != WAIT_OBJECT_0 + 1) return kEnded;  // ended, or the wait failed
-        MSG msg;
-        if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT) {
-                PostQuitMessage((int)msg.wParam);  // the loop that owns the queue sees it too
-                return kQuit;
-            }
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-    }
-}
-
 }  // namespace
 
 bool RemovePreviousInstallation(bool silent, const char* path) {
@@ -73,30 +54,12 @@ bool RemovePreviousInstallation(bool silent, const char* path) {
         if (!silent) ShowMessage(nullptr, kMsgUninstallerNotFound, nullptr, kMbOk | kMbIconHand);
         return true;
     }
-    ByteString folder(uninstaller);
-    uint32_t slash = folder.FindLast("\\", 0, true);
-    if (slash != kNotFound) folder.Resize(slash);
-    ByteString command;
-    command.Format("\"%s\" ", uninstaller);
-    if (silent) command.Append("/SILENT /NOREMOVE");
-    STARTUPINFOA si = {};
-    si.cb = sizeof(si);
-    PROCESS_INFORMATION pi = {};
-    if (!CreateProcessA(nullptr, command.CStr(), nullptr, nullptr, FALSE, CREATE_DEFAULT_ERROR_MODE, nullptr,
-                        slash != kNotFound && folder.Length ? folder.CStr() : nullptr, &si, &pi)) {
+    int32_t code = RunUninstaller(uninstaller, silent ? "/SILENT /NOREMOVE" : "", CREATE_DEFAULT_ERROR_MODE);
+    if (code == -1) {
         if (!silent) ShowMessage(nullptr, kMsgUninstallerNotStarted, nullptr, kMbOk | kMbIconHand);
         return true;
     }
-    CloseHandle(pi.hThread);
-    if (WaitDispatching(pi.hProcess) == kQuit) {
-        CloseHandle(pi.hProcess);
-        return false;
-    }
-    Sleep(50);
-    DWORD code = 1;
-    if (!GetExitCodeProcess(pi.hProcess, &code)) code = 1;
-    CloseHandle(pi.hProcess);
-    if (code == 1) DeleteFileA(uninstaller);
+    if (code == -2) return false;  // the application is ending
     if (silent || code != 0) return true;
     ByteString text;
     text.Format(MessageFromVariable("<__Internal_InstallationNotRemoved__>", kMsgNotRemoved, 1), product.CStr());
