@@ -103,6 +103,16 @@ bool WriteFileAtomically(const std::string& path, const Bytes& data, std::string
     return true;
 }
 
+// The language sets, one after another, addressed by header words 156, 160
+// and 164 (format/language_set.h).
+static void AppendLanguageSets(PackageWriter& w, const Project& project) {
+    uint32_t first = w.Offset();
+    for (const LanguageSetSpec& set : project.languages) w.AppendPart(WriteLanguageSet(set));
+    w.SetWord(layout::hdr::kLanguageCount, (uint32_t)project.languages.size());
+    w.SetWord(layout::hdr::kLanguageStart, project.startLanguage);
+    w.SetWord(layout::hdr::kLanguageOffset, project.languages.empty() ? 0 : first);
+}
+
 bool BuildSetup(const Project& project, const std::string& runtimePath, const std::string& outPath,
                 std::string& error) {
     Bytes runtime;
@@ -116,6 +126,7 @@ bool BuildSetup(const Project& project, const std::string& runtimePath, const st
     Bytes sealedToc = SealTwiceReproducibly(WriteTocPlain(toc));
     w.SetWord(layout::hdr::kTocOffset, w.AppendPart(sealedToc));
     w.SetWord(layout::hdr::kTocLength, (uint32_t)sealedToc.size());
+    AppendLanguageSets(w, project);
     w.hasReserved = project.package.hasReserved;
     w.reserved = project.package.reserved;
     std::vector<Bytes> volumes;

@@ -1,6 +1,7 @@
 // Reading the project file into a Project.
 #include "project.h"
 
+#include "project_languages.h"
 #include "project_toc.h"
 #include "schema.h"
 
@@ -15,6 +16,7 @@ std::vector<KeySpec> TopLevelKeys() {
         {"files", ValueKind::ArrayOfTables},
     };
     for (const KeySpec& k : TocTopLevelKeys()) keys.push_back(k);
+    for (const KeySpec& k : LanguageTopLevelKeys()) keys.push_back(k);
     return keys;
 }
 
@@ -69,7 +71,8 @@ bool LoadProject(const std::string& path, Project& out, std::string& error) {
         }
     }
     Problem problem{path, ""};
-    if (!ReadTocSections(root, out, problem)) {
+    if (!ReadTocSections(root, out, problem) ||
+        !ReadLanguageSections(root, out.languages, out.startLanguage, problem)) {
         error = problem.message;
         return false;
     }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "languages.h"
 #include "toc_model.h"
 #include "files.h"
 
@@ -31,6 +32,8 @@ struct Project {
     TocModel toc;  // everything the table of contents carries
     std::vector<FileSpec> files;  // [[files]] (files_project.cpp)
     FileDataOptions fileData;     // command line: level, compressor, volume size
+    std::vector<LanguageSetSpec> languages;  // [[languages]] (project_languages.cpp)
+    uint32_t startLanguage = 0;              // the set loaded at start-up
 };
 
 // Reads `path` into `out`. On failure returns false with `error` set to

@@ -11,6 +11,13 @@
 #include "foundation/setup_state.h"
 
 static MessageHook g_MessageHook = nullptr;
+static int32_t g_MessageAnswer = 0;
+
+int32_t SetMessageAnswer(int32_t answer) {
+    int32_t old = g_MessageAnswer;
+    g_MessageAnswer = answer;
+    return old;
+}
 
 MessageHook SetMessageHook(MessageHook hook) {
     MessageHook old = g_MessageHook;
@@ -23,6 +30,7 @@ int32_t ShowMessage(WindowHandle, const char* text, const char* title, uint32_t 
     if (!g_Setup.Silent) {
         if (g_MessageHook) g_MessageHook(text ? text : "", caption, style);
         else std::fprintf(stderr, "[%s] %s\n", caption, text ? text : "");
+        if (g_MessageAnswer) return g_MessageAnswer;
     }
     return SilentAnswer(style);
 }

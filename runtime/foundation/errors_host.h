@@ -11,3 +11,7 @@ typedef void (*MessageHook)(const char* text, const char* title, uint32_t style)
 
 // Installs `hook` and returns the one it replaces.
 MessageHook SetMessageHook(MessageHook hook);
+
+// The answer of the boxes shown from now on (outside silent mode); 0, the
+// default, answers as a user who goes on would. Returns the previous one.
+int32_t SetMessageAnswer(int32_t answer);
