@@ -3,10 +3,12 @@
 // compiled for the host. Texts are printed quoted, with \xNN for bytes
 // outside printable ASCII.
 #include "inspect.h"
+#include "inspect_files.h"
 
 #include <string>
 
 #include "inspect_log.h"
+#include "inspect_resources.h"
 
 #include "format/package_layout.h"
 #include "foundation/setup_state.h"
@@ -212,5 +214,6 @@ bool InspectSetup(const char* path, FILE* out) {
     std::fprintf(out, "table of contents: %d (%s)\n", toc, TocResultText(toc));
     if (toc != kTocOk) return false;
     PrintToc(out);
-    return true;
+    if (!PrintResources(path, out)) return false;
+    return InspectFileStream(path, out);
 }

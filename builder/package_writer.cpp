@@ -127,6 +127,7 @@ bool BuildSetup(const Project& project, const std::string& runtimePath, const st
     w.SetWord(layout::hdr::kTocOffset, w.AppendPart(sealedToc));
     w.SetWord(layout::hdr::kTocLength, (uint32_t)sealedToc.size());
     AppendLanguageSets(w, project);
+    if (!AppendResources(w, project, error)) return false;
     w.hasReserved = project.package.hasReserved;
     w.reserved = project.package.reserved;
     std::vector<Bytes> volumes;

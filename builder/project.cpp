@@ -3,6 +3,7 @@
 
 #include "project_languages.h"
 #include "project_toc.h"
+#include "resources.h"
 #include "schema.h"
 
 namespace {
@@ -16,6 +17,7 @@ std::vector<KeySpec> TopLevelKeys() {
         {"files", ValueKind::ArrayOfTables},
     };
     for (const KeySpec& k : TocTopLevelKeys()) keys.push_back(k);
+    keys.push_back(ResourcesTopLevelKey());
     for (const KeySpec& k : LanguageTopLevelKeys()) keys.push_back(k);
     return keys;
 }
@@ -71,8 +73,10 @@ bool LoadProject(const std::string& path, Project& out, std::string& error) {
         }
     }
     Problem problem{path, ""};
-    if (!ReadTocSections(root, out, problem) ||
-        !ReadLanguageSections(root, out.languages, out.startLanguage, problem)) {
+    if (ReadTocSections(root, out, problem) &&
+        ReadLanguageSections(root, out.languages, out.startLanguage, problem))
+        ReadResourcesSection(root, out, problem);
+    if (!problem.ok()) {
         error = problem.message;
         return false;
     }

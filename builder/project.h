@@ -12,6 +12,7 @@
 #include "languages.h"
 #include "toc_model.h"
 #include "files.h"
+#include "resources.h"
 
 struct ProductSettings {
     std::string name;
@@ -31,6 +32,7 @@ struct Project {
     PackageSettings package;
     TocModel toc;  // everything the table of contents carries
     std::vector<FileSpec> files;  // [[files]] (files_project.cpp)
+    ResourcesModel resources;     // [resources] (resources_project.cpp)
     FileDataOptions fileData;     // command line: level, compressor, volume size
     std::vector<LanguageSetSpec> languages;  // [[languages]] (project_languages.cpp)
     uint32_t startLanguage = 0;              // the set loaded at start-up

@@ -83,3 +83,26 @@ foreach(t ${E2E_TESTS})
   add_test(NAME e2e-${name} COMMAND bash ${t})
   set_tests_properties(e2e-${name} PROPERTIES ENVIRONMENT "${WINE_TEST_ENV}" TIMEOUT 600)
 endforeach()
+
+# Plug-in DLLs (build/win/plugins/): the SDK's sample, the test plug-in in
+# its variants and the stand-in image and music libraries. Exports keep
+# their plain names (--kill-at drops the @N of __stdcall).
+function(zelvan_plugin_dll name)
+  cmake_parse_arguments(P "" "" "SOURCES;DEFINES" ${ARGN})
+  add_library(${name} SHARED ${P_SOURCES})
+  set_target_properties(${name} PROPERTIES PREFIX "" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/plugins)
+  target_include_directories(${name} PRIVATE ${ZELVAN_ROOT}/sdk/include)
+  target_compile_definitions(${name} PRIVATE ${P_DEFINES})
+  target_compile_options(${name} PRIVATE -Wall -Wno-unused-parameter)
+  target_link_options(${name} PRIVATE -static-libgcc -s -Wl,--kill-at)
+endfunction()
+set(PLUGIN_TEST_SRC ${ZELVAN_ROOT}/tests/plugins/test_plugin.c)
+zelvan_plugin_dll(sample_plugin SOURCES ${ZELVAN_ROOT}/sdk/samples/sample_plugin.c)
+zelvan_plugin_dll(plugin_record SOURCES ${PLUGIN_TEST_SRC})
+zelvan_plugin_dll(plugin_stay SOURCES ${PLUGIN_TEST_SRC} DEFINES TEST_ANSWER=2)
+zelvan_plugin_dll(plugin_stop SOURCES ${PLUGIN_TEST_SRC} DEFINES TEST_ANSWER=0)
+zelvan_plugin_dll(plugin_fault SOURCES ${PLUGIN_TEST_SRC} DEFINES TEST_FAULT)
+zelvan_plugin_dll(test_imagelib SOURCES ${ZELVAN_ROOT}/tests/plugins/test_imagelib.c)
+zelvan_plugin_dll(test_musiclib SOURCES ${ZELVAN_ROOT}/tests/plugins/test_musiclib.c)
+zelvan_plugin_dll(test_musiclib_incomplete SOURCES ${ZELVAN_ROOT}/tests/plugins/test_musiclib.c
+                  DEFINES TEST_INCOMPLETE)

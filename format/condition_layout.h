@@ -17,14 +17,16 @@
 
 #include <cstdint>
 
+#include "format/file_stream_layout.h"
+
 namespace layout {
 namespace cond {
 
 static const uint32_t kMinComparison = 12;  // three words, empty texts
-// Plausibility limits of the reader: a count or a text length beyond them is
-// a damaged package (no real condition comes near them).
-static const uint32_t kMaxComparisons = 4096;
-static const uint32_t kMaxTextLength = 65536;
+// Plausibility limits of the reader (the file stream's limits): a count or a
+// text length beyond them is a damaged package.
+static const uint32_t kMaxComparisons = kMaxConditionCount;
+static const uint32_t kMaxTextLength = kMaxConditionText;
 
 }  // namespace cond
 }  // namespace layout

@@ -4,6 +4,7 @@
 #include "app/exit_path.h"
 #include "foundation/file_io.h"
 #include "foundation/setup_state.h"
+#include "package/resources.h"
 #include "uninstall/uninstall_log.h"
 
 WindowHandle ActiveOwnerWindow() {
@@ -20,6 +21,8 @@ void ExitSetup(int) {
         g_Setup.CodecOutput = nullptr;
     }
     RollBack();  // 3. undo what the uninstall log recorded
-    // 4. clean up (start-up)
+    // 4. clean up (start-up); its resources' part: the plug-in and the
+    // libraries unloaded, the extracted files deleted
+    ReleaseResources();
     ExitProcess(ExitCodeFor(false));
 }

@@ -2,7 +2,9 @@
 #include <initializer_list>
 
 #include "app/startup.h"
+#include "engine/progress.h"
 #include "foundation/setup_state.h"
+#include "package/plugin.h"
 #include "text/variables.h"
 
 void PreparePackageTexts() {
@@ -13,6 +15,10 @@ void PreparePackageTexts() {
         ExpandFolderPlaceholders(*text);
     for (ByteString* text : {&s.InstallDir, &s.ProgramGroup, &t.AppName, &t.VendorKeyName, &s.WindowTitle})
         ExpandVariables(*text);
-    // 2-4 (the file-safe product name, the plug-in's text slot, the space and
-    // progress totals of the header) join with their owners.
+    // 3. The plug-in's text slot.
+    StorePluginTextSlot();
+    // 4. The required space and the progress totals of the selected type
+    // (typical unless a page chose otherwise: see docs/install-run.md).
+    TakeHeaderTotals();
+    // 2 (the file-safe product name) joins with its owner.
 }

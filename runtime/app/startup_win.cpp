@@ -8,10 +8,14 @@
 #include "engine/install_run.h"
 #include "foundation/errors.h"
 #include "foundation/setup_state.h"
+#include "package/locator.h"
+#include "package/plugin.h"
+#include "package/resources.h"
 #include "package/toc.h"
 #include "text/folder_values.h"
 
 const char* const kMsgTocNotRead = "Couldn't read TOC. Aborting.";
+const char* const kMsgInitFailed = "Initialization failed. Aborting. Error code: %d";
 
 int32_t ParseCommandLine(void* instance) {
     SetupState& s = g_Setup;
@@ -20,6 +24,9 @@ int32_t ParseCommandLine(void* instance) {
     s.RegistryItemCounter = 0;
     s.ModuleInstance = instance;
     s.Window = nullptr;
+    s.WizardBitmap = nullptr;
+    s.BackgroundDc = nullptr;
+    s.Res.Substitutions.AllowDuplicates = 1;
 
     OSVERSIONINFOA v;
     ZeroMemory(&v, sizeof(v));
@@ -30,6 +37,9 @@ int32_t ParseCommandLine(void* instance) {
     s.OsVersion.Build = v.dwBuildNumber;
     s.OsVersion.PlatformId = v.dwPlatformId;
     lstrcpynA(s.OsVersion.ServicePack, v.szCSDVersion, sizeof(s.OsVersion.ServicePack));
+
+    // The plug-in's service table: slots 0-5, 9 and 10-13 (6-8 follow later).
+    InitPluginServices();
 
     char path[MAX_PATH + 1];
     ZeroMemory(path, sizeof(path));
@@ -73,12 +83,29 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     // The early checks (autorun, single instance, registry access, previous
     // installation, confirmation) and the initialisation join here.
 
+    // Initialisation: the resources and the plug-in DLL (the main window
+    // and the wizard image join here).
+    int32_t init = LoadResources();
+    if (init < 0) {
+        ByteString text;
+        text.Format(kMsgInitFailed, init);
+        ShowMessage(nullptr, text.CStr(), nullptr, kMbIconHand);
+        ReleaseResources();
+        return (int)ExitCodeFor(false);
+    }
+    CallAdvancedEntry();
+    HookEntryPoint0();
+
     if (g_Setup.Silent) {
-        if (!RunInstallation(nullptr)) return (int)ExitCodeFor(false);
+        // A run that stops ends through the one exit path: what the
+        // uninstall log recorded is rolled back, then the failure code.
+        if (!RunInstallation(nullptr)) ExitSetup(0);
+        ReleaseResources();
         // Launcher mode, the pending replacements with the restart, and the
         // finish actions follow the run here.
         return (int)ExitCodeFor(true);
     }
     // The wizard and its message loop join here.
+    ReleaseResources();
     return (int)ExitCodeFor(true);
 }

@@ -47,7 +47,7 @@ __asm__(
     "    sub esp, 8\n"                        // 16-byte alignment at the call
     "    push dword ptr [ebp+12]\n"
     "    call dword ptr [ebp+8]\n"
-    "    add esp, 12\n"                       // back at the record
+    "    lea esp, [ebp-28]\n"                 // back at the record, whatever fn did to ESP
     "    mov edx, [ebp+16]\n"
     "    test edx, edx\n"
     "    jz 1f\n"

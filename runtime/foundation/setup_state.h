@@ -11,7 +11,9 @@
 
 #include "foundation/byte_string.h"
 #include "foundation/ptr_array.h"
+#include "package/plugin.h"
 #include "package/records.h"
+#include "package/resources.h"
 #include "package/toc.h"
 #include "uninstall/uninstall_log.h"
 
@@ -92,6 +94,8 @@ struct SetupState {
     uint32_t InstallPhase = 0;       // 1..8 while the run goes on
     void* ProgressWindow = nullptr;  // the progress page (HWND); null in silent mode
     uint64_t ProgressTotalFiles = 0; // C: bytes of the product files for the chosen selection
+    uint64_t ProgressTotalMusic = 0; // B: size of the music converted in phase 2
+    uint64_t ProgressTotalSlides = 0; // A: size of the slideshow images converted in phase 3
     uint64_t InstalledBytes = 0;     // bytes reported by the file phase
 
     // --- file installation (engine/install_files: set by InstallFiles; its
@@ -126,6 +130,14 @@ struct SetupState {
     uint32_t FileBytesWritten = 0;   // bytes written to the current destination
     uint32_t FileBytesReported = 0;  // the part of them passed to ReportFileProgress
     void* CodecOutput = nullptr;     // destination of a running expansion (FileHandle), for ExitSetup
+
+    // --- resources and plug-in DLL (package/resources.h, package/plugin.h) ---
+    ResourceState Res;
+    PluginState Plugin;             // the DLL, its exports, the service table
+    void* BackgroundDc = nullptr;   // background memory device context (HDC), graphics
+    void* WizardBitmap = nullptr;   // the shared wizard bitmap (HBITMAP), graphics
+    int32_t CurrentPageIndex = -1;  // wizard: index into Res.Pages, -1 before the first page
+    uint8_t SystemCheckResults[56] = {};  // system-check block handed to EntryPoint5
 
     // Message n of the loaded language set, or `fallback` when the package
     // leaves it empty (or none is loaded yet).

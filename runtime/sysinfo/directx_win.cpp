@@ -5,6 +5,8 @@
 
 #include "foundation/byte_string.h"
 #include "foundation/setup_state.h"
+#include "fsutil/file_utils.h"
+#include "fsutil/system_library.h"
 #include "sysinfo/directx.h"
 
 namespace {
@@ -36,9 +38,8 @@ ByteString SystemFile(const char* name) {
 struct SystemLibrary {
     HMODULE module;
     explicit SystemLibrary(const char* name) {
-        ByteString path = SystemFile(name);
         UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-        module = LoadLibraryA(path.CStr());
+        module = static_cast<HMODULE>(LoadSystemLibrary(name));
         SetErrorMode(oldMode);
     }
     ~SystemLibrary() {
@@ -70,21 +71,11 @@ HINSTANCE Instance() {
 // The 64-bit file version of a system-folder file; false without version
 // information.
 bool SystemFileVersion(const char* name, uint64_t* version) {
-    *version = 0;
     ByteString path = SystemFile(name);
-    DWORD handle = 0;
-    DWORD size = GetFileVersionInfoSizeA(path.CStr(), &handle);
-    if (size == 0) return false;
-    ByteString block;
-    block.Resize(size);
-    if (!GetFileVersionInfoA(path.CStr(), 0, size, block.Data)) return false;
-    VS_FIXEDFILEINFO* info = nullptr;
-    UINT len = 0;
-    if (!VerQueryValueA(block.Data, "\\", reinterpret_cast<void**>(&info), &len) || !info ||
-        len < sizeof(VS_FIXEDFILEINFO))
-        return false;
-    *version = (uint64_t(info->dwFileVersionMS) << 32) | info->dwFileVersionLS;
-    return true;
+    uint32_t most = 0, least = 0;
+    bool ok = GetFileVersion(path.CStr(), &most, &least) == 1;
+    *version = ok ? (uint64_t(most) << 32) | least : 0;
+    return ok;
 }
 
 uint32_t FileVersionRefinement() {

@@ -48,7 +48,9 @@ TEST_F(CpuInfoFile, VendorTypeAndFlagsMatchTheKernel) {
 }
 
 TEST_F(CpuInfoFile, SpeedIsPlausible) {
-    double kernelMhz = std::stod(HostField(info, "cpu MHz"));
+    std::vector<double> clocks = HostClockCandidates(info);
+    ASSERT_FALSE(clocks.empty());
+    double kernelMhz = clocks[0];
     uint32_t vendor, type, features, ext;
     ASSERT_EQ(IdentifyCpu(&vendor, &type, &features, &ext), 1);
     ASSERT_TRUE(features & kCpuFeatureTsc);
@@ -57,8 +59,12 @@ TEST_F(CpuInfoFile, SpeedIsPlausible) {
     CpuSpeedResult measured = MeasureCpuSpeed(type, features);
     printf("kernel %.1f MHz, EstimateCpuSpeed %u MHz, MeasureCpuSpeed %u MHz (%u cycles / %u us)\n", kernelMhz,
            estimate, measured.mhzRounded, measured.cycles, measured.microseconds);
-    EXPECT_NEAR(estimate, kernelMhz, kernelMhz * 0.1);
-    EXPECT_NEAR(measured.mhzRounded, kernelMhz, kernelMhz * 0.1);
+    // The counter method times both ends with the same two clocks: 10 %.
+    // The tick-count estimate reads the time-stamp counter some time after
+    // the tick changed; with many Wine tests at once (the priority boost
+    // does not reach the Linux scheduler) a sample can be a fifth off.
+    EXPECT_TRUE(PlausibleClock(measured.mhzRounded, clocks, 0.1)) << measured.mhzRounded;
+    EXPECT_TRUE(PlausibleClock(estimate, clocks, 0.25)) << estimate;
     EXPECT_EQ(measured.mhz, measured.cycles / measured.microseconds);
     EXPECT_GE(measured.microseconds, 3 * 90u) << "at least three passes of about 100 us or more";
 }

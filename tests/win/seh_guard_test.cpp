@@ -4,6 +4,52 @@
 
 #include "foundation/seh_guard.h"
 
+extern "C" int32_t GuardedViaApi(GuardedFn fn) { return CallGuarded(fn, nullptr, nullptr); }
+extern "C" int32_t CheckRegistersAcrossFault();
+
+// ClobberAndFault overwrites every callee-saved register (EBP too) and then
+// writes to address 0. CheckRegistersAcrossFault loads known values into
+// EBX, ESI, EDI and EBP, calls the guard on it and gives the guard's result
+// when all four came back, else 12345.
+__asm__(
+    ".intel_syntax noprefix\n"
+    ".text\n"
+    "_ClobberAndFault:\n"
+    "    mov ebx, 0xDEAD0001\n"
+    "    mov esi, 0xDEAD0002\n"
+    "    mov edi, 0xDEAD0003\n"
+    "    mov ebp, 0xDEAD0004\n"
+    "    mov dword ptr ds:[0], 1\n"
+    "    ret\n"
+    ".globl _CheckRegistersAcrossFault\n"
+    "_CheckRegistersAcrossFault:\n"
+    "    push ebp\n"
+    "    push ebx\n"
+    "    push esi\n"
+    "    push edi\n"
+    "    mov ebx, 0x11111111\n"
+    "    mov esi, 0x22222222\n"
+    "    mov edi, 0x33333333\n"
+    "    mov ebp, 0x44444444\n"
+    "    push offset _ClobberAndFault\n"
+    "    call _GuardedViaApi\n"
+    "    add esp, 4\n"
+    "    cmp ebx, 0x11111111\n"
+    "    jne 1f\n"
+    "    cmp esi, 0x22222222\n"
+    "    jne 1f\n"
+    "    cmp edi, 0x33333333\n"
+    "    jne 1f\n"
+    "    cmp ebp, 0x44444444\n"
+    "    je 2f\n"
+    "1:  mov eax, 12345\n"
+    "2:  pop edi\n"
+    "    pop esi\n"
+    "    pop ebx\n"
+    "    pop ebp\n"
+    "    ret\n"
+    ".att_syntax prefix\n");
+
 namespace {
 
 volatile int g_zero = 0;
@@ -77,6 +123,25 @@ TEST(SehGuard, CallerStateSurvivesFault) {
     uint32_t expectW = 0x11111111u ^ 0x22222222u ^ 0x33333333u;
     for (uint32_t i = 1; i <= 50; ++i) expectW ^= 0x11111111u + i;
     EXPECT_EQ(w, expectW);
+}
+
+TEST(SehGuard, CalleeSavedRegistersAndStackComeBack) {
+    uintptr_t before = CurrentExceptionChain();
+    EXPECT_EQ(CheckRegistersAcrossFault(), kGuardFaulted);
+    EXPECT_EQ(CurrentExceptionChain(), before);
+}
+
+// A callee with the wrong convention (stdcall, pops its argument) returns
+// with ESP off by four; the guard gets back to its record all the same.
+extern "C" int32_t __stdcall PopsItsArgument(void* ctx) { return *static_cast<int32_t*>(ctx) + 1; }
+
+TEST(SehGuard, CalleeThatPopsItsArgument) {
+    uintptr_t before = CurrentExceptionChain();
+    int32_t value = 41, result = 0;
+    GuardedFn wrong = reinterpret_cast<GuardedFn>(reinterpret_cast<void*>(PopsItsArgument));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(CallGuarded(wrong, &value, &result), kGuardCompleted);
+    EXPECT_EQ(result, 42);
+    EXPECT_EQ(CurrentExceptionChain(), before);
 }
 
 struct NestedCtx {

@@ -1,0 +1,87 @@
+#include <windows.h>
+
+#include "codec/decompress.h"
+#include "engine/file_stream.h"
+#include "engine/setup_libraries.h"
+#include "foundation/setup_state.h"
+#include "package/resource_records.h"
+#include "text/value_format.h"
+#include "format/package_layout.h"
+
+bool ExpandItemToTemp(ByteString& outPath, uint32_t offset, uint32_t size, const char* extension) {
+    char name[MAX_PATH];
+    MakeTempFileName(name, extension);
+    outPath.Assign(name);
+    if (offset == 0 || size == 0) return false;
+    SetSingleVolumeLimit(offset + size);
+    if (DecompressToFile(g_Setup.ExePath.CStr(), name, offset, size) != kDecompressOk) {
+        DeleteFileA(name);
+        return false;
+    }
+    return true;
+}
+
+bool CopyItemToTemp(ByteString& outPath, uint32_t offset, uint32_t size, const char* extension) {
+    char name[MAX_PATH];
+    MakeTempFileName(name, extension);
+    outPath.Assign(name);
+    SetSingleVolumeLimit(offset + size);
+    if (!CopyStoredData(name, offset, size, false)) {
+        DeleteFileA(name);
+        return false;
+    }
+    return true;
+}
+
+bool ExtractLibrary(ByteString& outPath, uint32_t headerOffset) {
+    const ByteString& h = g_Setup.PackageHeader;
+    return ExpandItemToTemp(outPath, h.ReadU32BE(headerOffset), h.ReadU32BE(headerOffset + 4), ".DLL");
+}
+
+bool InstallSetupFonts() {
+    const ByteString& h = g_Setup.PackageHeader;
+    int32_t count = (int32_t)h.ReadU32BE(layout::hdr::kFontCount);
+    if (count < 1) return true;
+    StoredItem* items = nullptr;
+    if (ReadStoredItems(g_Setup.ExePath.CStr(), count, h.ReadU32BE(layout::hdr::kFontOffset), false, &items) !=
+        kRecordsOk)
+        return false;
+    bool ok = true;
+    for (int32_t i = 0; i < count && ok; i++) {
+        ByteString ttf, fot;
+        if (!ExpandItemToTemp(ttf, items[i].Offset, items[i].Size, ".TTF")) {
+            ok = false;
+            break;
+        }
+        char fotName[MAX_PATH];
+        MakeTempFileName(fotName, ".FOT");
+        fot.Assign(fotName);
+        CreateScalableFontResourceA(0, fot.CStr(), ttf.CStr(), nullptr);
+        AddFontResourceA(fot.CStr());
+        ByteString& list = g_Setup.Res.SetupFontList;
+        list.Append(fot);
+        list.Append("\r\n");
+        list.Append(ttf);
+        list.Append("\r\n");
+    }
+    delete[] items;
+    return ok;
+}
+
+void RemoveSetupFonts() {
+    ByteString& list = g_Setup.Res.SetupFontList;
+    uint32_t start = 0;
+    bool first = true;
+    while (start < list.Length) {
+        uint32_t end = list.Find("\r\n", start, true);
+        if (end == kNotFound) end = list.Length;
+        ByteString path = list.Mid(start, end - start);
+        if (path.Length) {
+            if (first) RemoveFontResourceA(path.CStr());
+            DeleteFileA(path.CStr());
+        }
+        first = !first;
+        start = end + 2;
+    }
+    list.Clear();
+}

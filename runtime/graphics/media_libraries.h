@@ -1,0 +1,41 @@
+// The two support libraries a package may carry: the image (JPEG) library
+// and the music (MP3) library. Only loading, the entry points and unloading
+// live here; their use belongs to the images, the music and the slideshow.
+// Both are called with the C calling convention (the caller removes the
+// arguments).
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/byte_string.h"
+
+struct JpegLibrary {
+    void* Module = nullptr;
+    ByteString Path;
+    // "GetDllVersion", "Blit", "JPGToBMP", "JPGToBMPEx"
+    void* GetDllVersion = nullptr;
+    void* Blit = nullptr;
+    int32_t(__cdecl* JPGToBMP)(const char* jpegPath, const char* bitmapPath) = nullptr;
+    void* JPGToBMPEx = nullptr;
+};
+
+static const int32_t kMp3EntryCount = 17;
+extern const char* const kMp3EntryNames[kMp3EntryCount];
+static const int32_t kMp3StopEntry = 14;  // "MP3Stop", the one entry point that may be missing
+
+struct Mp3Library {
+    void* Module = nullptr;
+    ByteString Path;
+    void* Entries[kMp3EntryCount] = {};  // in kMp3EntryNames order
+};
+
+extern JpegLibrary g_JpegLibrary;
+extern Mp3Library g_Mp3Library;
+
+// True when loaded (already, or now) and "JPGToBMPEx" was found.
+bool LoadJpegLibrary(const char* path);
+// True when loaded (already, or now) and every entry point but "MP3Stop" was found.
+bool LoadMp3Library(const char* path);
+// Free the library and delete its file.
+void UnloadJpegLibrary();
+void UnloadMp3Library();

@@ -1,0 +1,206 @@
+// The file stream: the builder's entries read back by the runtime's reader
+// (globs, folders, empty, stored, compressed, external, conditions), spanning
+// reads over volumes, and volume names.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/extract_stream.h"
+#include "engine/file_stream.h"
+#include "files.h"
+#include "format/file_stream_layout.h"
+#include "format/package_layout.h"
+#include "foundation/setup_state.h"
+#include "text/value_format.h"
+#include "package_writer.h"
+#include "test_files.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes Pattern(size_t n, uint32_t seed) {
+    Bytes b(n);
+    uint32_t x = seed * 2654435761u + 1;
+    for (size_t i = 0; i < n; i++) {
+        x = x * 1103515245u + 12345u;
+        b[i] = (i % 7 == 0) ? (uint8_t)(x >> 24) : (uint8_t)('a' + (i / 13) % 20);
+    }
+    return b;
+}
+
+// Writes a package: `prefix` bytes standing in for the runtime, the stream,
+// the header words 188/192 in g_Setup.PackageHeader, and the volumes.
+void WritePackage(const std::string& exe, const std::vector<ResolvedFile>& files, uint64_t volumeSize,
+                  uint32_t prefix = 5000) {
+    FileDataOptions o;
+    o.volumeSize = volumeSize;
+    o.threads = 3;
+    FileStream s;
+    std::string error;
+    ASSERT_TRUE(BuildFileStream(files, o, prefix, s, error)) << error;
+    Bytes image(prefix, 0x90);
+    image.insert(image.end(), s.first.begin(), s.first.end());
+    WriteFile(exe, image);
+    for (size_t i = 0; i < s.more.size(); i++) WriteFile(VolumePath(exe, (uint32_t)i + 2), s.more[i]);
+    PackageWriter w(Bytes{});
+    w.SetWord(layout::hdr::kFileCount, s.count);
+    w.SetWord(layout::hdr::kFileOffset, prefix);
+    g_Setup.PackageHeader.AssignBytes(w.header.data(), (uint32_t)w.header.size());
+    g_Setup.ExePath = exe.c_str();
+    g_Setup.CurrentVolumePath = exe.c_str();
+    g_Setup.CurrentVolume = 1;
+}
+
+class FileStreamTest : public ::testing::Test {
+   protected:
+    TempDir dir;
+    void SetUp() override { g_Setup.Silent = 1; }
+    void TearDown() override { g_Setup.Silent = 0; }
+    std::string P(const std::string& rel) { return dir.path + "/" + rel; }
+};
+
+TEST_F(FileStreamTest, BuilderEntriesReadBackByteForByte) {
+    mkdir(P("src").c_str(), 0755);
+    mkdir(P("src/tree").c_str(), 0755);
+    mkdir(P("src/tree/sub").c_str(), 0755);
+    WriteFile(P("src/a.txt"), Pattern(1000, 1));
+    WriteFile(P("src/b.txt"), Pattern(70000, 2));
+    WriteFile(P("src/c.bin"), Pattern(10, 3));
+    WriteFile(P("src/empty.txt"), {});
+    WriteFile(P("src/tree/x.dat"), Pattern(40000, 4));
+    WriteFile(P("src/tree/sub/y.dat"), Pattern(33000, 5));
+    WriteFile(P("external.txt"), Pattern(500, 6));
+
+    std::vector<FileSpec> specs(5);
+    specs[0].source = "src/*.txt";
+    specs[0].target = "<InstallDir>\\txt\\";
+    specs[1].source = "src/tree";
+    specs[1].target = "<InstallDir>\\tree\\";
+    specs[1].storage = FileSpec::Stored;
+    specs[2].source = "src/c.bin";
+    specs[2].target = "<InstallDir>\\renamed.bin";
+    specs[2].conditionFlags = 0x80000001u;
+    specs[2].conditions = {{"<A>", 0, "\"x\""}, {"<B>", 6, "yz"}};
+    specs[3].source = P("external.txt");
+    specs[3].target = "<InstallDir>\\ext.txt";
+    specs[3].storage = FileSpec::External;
+    specs[4].source = "src/empty.txt";
+    specs[4].target = "<InstallDir>\\stored-empty.txt";
+    specs[4].storage = FileSpec::Stored;
+    std::vector<ResolvedFile> files;
+    std::string error;
+    ASSERT_TRUE(ResolveFileSpecs(specs, dir.path, files, error)) << error;
+    std::vector<std::string> targets;
+    for (const ResolvedFile& f : files) targets.push_back(f.target);
+    std::vector<std::string> want = {"<InstallDir>\\txt\\a.txt", "<InstallDir>\\txt\\b.txt",
+                                     "<InstallDir>\\txt\\empty.txt", "<InstallDir>\\tree\\sub\\y.dat",
+                                     "<InstallDir>\\tree\\x.dat", "<InstallDir>\\renamed.bin",
+                                     "<InstallDir>\\ext.txt", "<InstallDir>\\stored-empty.txt"};
+    EXPECT_EQ(targets, want);
+
+    for (uint64_t volumeSize : {0ull, 30000ull}) {
+        std::string out = P("out" + std::to_string(volumeSize));
+        WritePackage(P("setup" + std::to_string(volumeSize) + ".exe"), files, volumeSize);
+        ASSERT_EQ(ExtractFileStream(out.c_str()), 8) << volumeSize;
+        EXPECT_EQ(ReadFile(out + "/txt/a.txt"), Pattern(1000, 1));
+        EXPECT_EQ(ReadFile(out + "/txt/b.txt"), Pattern(70000, 2));
+        EXPECT_TRUE(FileExists(out + "/txt/empty.txt"));
+        EXPECT_EQ(ReadFile(out + "/txt/empty.txt").size(), 0u);
+        EXPECT_EQ(ReadFile(out + "/tree/x.dat"), Pattern(40000, 4));
+        EXPECT_EQ(ReadFile(out + "/tree/sub/y.dat"), Pattern(33000, 5));
+        EXPECT_EQ(ReadFile(out + "/renamed.bin"), Pattern(10, 3));
+        EXPECT_EQ(ReadFile(out + "/ext.txt"), Pattern(500, 6));
+        EXPECT_TRUE(FileExists(out + "/stored-empty.txt"));
+    }
+    EXPECT_TRUE(FileExists(P("setup30000.002")));
+    EXPECT_FALSE(FileExists(P("setup0.002")));
+
+    // The entry with conditions: header fields and the condition list.
+    WritePackage(P("one.exe"), {files[5]}, 0);
+    g_Setup.PackagePosition = 5000;
+    FileEntry e;
+    ByteString target;
+    uint32_t conditionSize = 0;
+    ASSERT_EQ(ReadFileEntry(e, target, &conditionSize), kEntryOk);
+    UnpermuteBytes(target);
+    EXPECT_STREQ(target.CStr(), "<InstallDir>\\renamed.bin");
+    EXPECT_EQ(e.conditionFlags, 0x80000001u);
+    ASSERT_NE(e.condition, nullptr);
+    ASSERT_EQ(e.condition->count, 2u);
+    EXPECT_STREQ(e.condition->comparisons[0].left.CStr(), "<A>");
+    EXPECT_STREQ(e.condition->comparisons[0].right.CStr(), "\"x\"");
+    EXPECT_EQ(e.condition->comparisons[1].op, 6u);
+    EXPECT_EQ(conditionSize, 4u + (4 + 3 + 4 + 4 + 3) + (4 + 3 + 4 + 4 + 2));
+    EXPECT_EQ(e.installTypes, 3u);
+    EXPECT_EQ(g_Setup.VolumeCount, 1u);
+    EXPECT_EQ(g_Setup.VolumeLimits[0], EntryDataPosition(e, conditionSize) + e.dataSize);
+    FreeFileEntry(e);
+}
+
+TEST_F(FileStreamTest, ChunkStraddlingAVolumeEnd) {
+    // Volume 1: 1000 bytes of data ending at 5100; volume 2: 40000 bytes.
+    Bytes v1 = Pattern(5100, 7), v2 = Pattern(40000, 8);
+    std::string exe = P("setup.exe");
+    WriteFile(exe, v1);
+    WriteFile(P("setup.002"), v2);
+    g_Setup.CurrentVolume = 1;
+    g_Setup.CurrentVolumePath = exe.c_str();
+    uint32_t limits[2] = {5100, 40000};
+    SetVolumeTable(limits, 2);
+    FileHandle h = FileOpenRead(exe.c_str());
+    FileSeek(h, 5000);
+    std::vector<uint8_t> buf(32768);
+    uint32_t n = 0;
+    EXPECT_EQ(ReadPackageChunk(&h, buf.data(), 32768, &n), 1);
+    ASSERT_EQ(n, 32768u);
+    EXPECT_TRUE(std::equal(buf.begin(), buf.begin() + 100, v1.begin() + 5000));
+    EXPECT_TRUE(std::equal(buf.begin() + 100, buf.end(), v2.begin()));
+    EXPECT_EQ(g_Setup.CurrentVolume, 2u);
+    EXPECT_EQ(std::string(g_Setup.CurrentVolumePath.CStr()), P("setup.002"));
+    EXPECT_EQ(g_Setup.PackagePosition, 32668u);
+    // The rest, up to the last limit, then nothing.
+    EXPECT_EQ(ReadPackageChunk(&h, buf.data(), 32768, &n), 1);
+    EXPECT_EQ(n, 40000u - 32668u);
+    EXPECT_EQ(ReadPackageChunk(&h, buf.data(), 32768, &n), 1);
+    EXPECT_EQ(n, 0u);
+    FileClose(h);
+}
+
+TEST_F(FileStreamTest, MissingVolumeInSilentModeEndsTheSetup) {
+    std::string exe = P("setup.exe");
+    WriteFile(exe, Pattern(200, 1));
+    g_Setup.CurrentVolume = 1;
+    g_Setup.CurrentVolumePath = exe.c_str();
+    uint32_t limits[2] = {200, 100};
+    SetVolumeTable(limits, 2);
+    EXPECT_EXIT(
+        {
+            FileHandle h = FileOpenRead(exe.c_str());
+            FileSeek(h, 150);
+            uint8_t buf[100];
+            uint32_t n;
+            ReadPackageChunk(&h, buf, 100, &n);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST(VolumeNames, ThreeDigits) {
+    EXPECT_STREQ(VolumeFileName("C:\\pkg\\setup.exe", 2).CStr(), "C:\\pkg\\setup.002");
+    EXPECT_STREQ(VolumeFileName("C:\\pkg\\setup.009", 10).CStr(), "C:\\pkg\\setup.010");
+    EXPECT_STREQ(VolumeFileName("setup.099", 100).CStr(), "setup.100");
+    EXPECT_EQ(VolumePath("out/setup.exe", 10), "out/setup.010");
+}
+
+TEST_F(FileStreamTest, ImageKinds) {
+    WriteFile(P("img"), {'B', 'M', 0xFF, 0xD8, 0x89, 'P'});
+    g_Setup.CurrentVolumePath = P("img").c_str();
+    EXPECT_EQ(ImageKindAt(0), 1);
+    EXPECT_EQ(ImageKindAt(2), 2);
+    EXPECT_EQ(ImageKindAt(4), 0);
+    g_Setup.CurrentVolumePath = P("none").c_str();
+    EXPECT_EQ(ImageKindAt(0), -1);
+}
+
+}  // namespace

@@ -1,0 +1,340 @@
+// The resources of [resources] round trip: the builder writes them from a
+// project file, the runtime's readers read them back and the runtime's
+// codec expands every compressed item to the bytes it started from.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "codec/decompress.h"
+#include "engine/file_stream.h"
+#include "format/package_layout.h"
+#include "format/resource_layout.h"
+#include "foundation/errors_host.h"
+#include "foundation/setup_state.h"
+#include "package/locator.h"
+#include "package/resource_records.h"
+#include "package_writer.h"
+#include "project.h"
+#include "test_files.h"
+
+namespace {
+
+namespace hdr = layout::hdr;
+
+std::string RuntimePath() {
+    if (const char* env = std::getenv("ZELVAN_RUNTIME")) return env;
+    return std::string(ZELVAN_SOURCE_DIR) + "/build/win/zelvan-setup.exe";
+}
+
+// Distinct, poorly compressible bytes for each fixture file.
+Bytes Noise(uint32_t seed, size_t n, std::initializer_list<uint8_t> head = {}) {
+    Bytes b(head);
+    uint32_t x = seed * 2654435761u + 1;
+    while (b.size() < n) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        b.push_back((uint8_t)x);
+    }
+    return b;
+}
+
+uint32_t Word(uint32_t at) { return g_Setup.PackageHeader.ReadU32BE(at); }
+
+class ResourcesTest : public ::testing::Test {
+  protected:
+    TempDir dir;
+    std::string exe;
+
+    void SetUp() override {
+        ASSERT_TRUE(FileExists(RuntimePath())) << "run scripts/build.sh first";
+        g_Setup.Silent = 0;
+    }
+    std::string Put(const std::string& name, const Bytes& data) {
+        WriteFile(dir.path + "/" + name, data);
+        return name;
+    }
+    // Builds the project text into setup.exe; false with the builder's error.
+    bool Build(const std::string& toml, std::string& error) {
+        std::string project = dir.path + "/project.toml";
+        WriteFile(project, Bytes(toml.begin(), toml.end()));
+        Project p;
+        exe = dir.path + "/setup.exe";
+        if (!LoadProject(project, p, error) || !BuildSetup(p, RuntimePath(), exe, error)) return false;
+        return LocatePackageIn(exe.c_str()) == kLocateOk;
+    }
+    // The compressed item at offset/size expanded by the runtime's codec.
+    Bytes Expand(uint32_t offset, uint32_t size) {
+        std::string out = dir.path + "/expanded";
+        g_Setup.CurrentVolume = 1;
+        g_Setup.CurrentVolumePath = exe.c_str();
+        SetSingleVolumeLimit(offset + size);
+        EXPECT_EQ(DecompressToFile(exe.c_str(), out.c_str(), offset, size), kDecompressOk);
+        return ReadFile(out);
+    }
+    Bytes Raw(uint32_t offset, uint32_t size) {
+        Bytes all = ReadFile(exe);
+        if (offset > all.size() || size > all.size() - offset) return {};
+        return Bytes(all.begin() + offset, all.begin() + offset + size);
+    }
+};
+
+const Bytes kPlugin = Noise(1, 3000, {'M', 'Z'});
+const Bytes kUninstaller = Noise(2, 5000, {'M', 'Z'});
+const Bytes kImageLib = Noise(3, 700, {'M', 'Z'});
+const Bytes kMusicLib = Noise(4, 900, {'M', 'Z'});
+const Bytes kMusic = Noise(5, 1200, {'I', 'D', '3'});
+const Bytes kJpeg = Noise(6, 800, {0xFF, 0xD8, 0xFF, 0xE0});
+const Bytes kBitmapA = Noise(7, 600, {'B', 'M'});
+const Bytes kBitmapB = Noise(8, 64, {'B', 'M'});
+const Bytes kFont = Noise(9, 1500, {0, 1, 0, 0});
+const Bytes kTemplateA = Noise(10, 300);
+const Bytes kTemplateB = Noise(11, 1);
+
+const char kFullProject[] = R"([product]
+name = "Resources"
+[resources]
+plugin = "plugin.dll"
+uninstaller = "uninstall.exe"
+image_library = "jpeg.dll"
+music_library = "mp3.dll"
+music = "theme.mp3"
+background = "back.jpg"
+fonts = ["setup.ttf", "setup.ttf"]
+slideshow = ["<SetupDir>\\one.bmp", "", "two.bmp"]
+substitutions = [[101, 201], [5, 6], [101, 999]]
+[[resources.bitmap]]
+id = 101
+file = "a.bmp"
+[[resources.bitmap]]
+id = 4294967295
+file = "b.bmp"
+[[resources.page]]
+template = "welcome.bin"
+type = 2
+[[resources.page]]
+template = "custom.bin"
+type = 15
+show_once = true
+condition = { os = ["xp"], match = "any", compare = [["<IsAdmin>", "==", "1"]] }
+)";
+
+TEST_F(ResourcesTest, EveryKindRoundTrips) {
+    Put("plugin.dll", kPlugin);
+    Put("uninstall.exe", kUninstaller);
+    Put("jpeg.dll", kImageLib);
+    Put("mp3.dll", kMusicLib);
+    Put("theme.mp3", kMusic);
+    Put("back.jpg", kJpeg);
+    Put("a.bmp", kBitmapA);
+    Put("b.bmp", kBitmapB);
+    Put("setup.ttf", kFont);
+    Put("welcome.bin", kTemplateA);
+    Put("custom.bin", kTemplateB);
+    std::string error;
+    ASSERT_TRUE(Build(kFullProject, error)) << error;
+    const char* path = exe.c_str();
+
+    // Libraries, plug-in and uninstaller: compressed items.
+    EXPECT_EQ(Word(hdr::kPluginPresent), 1u);
+    EXPECT_EQ(Expand(Word(hdr::kPluginOffset), Word(hdr::kPluginSize)), kPlugin);
+    EXPECT_EQ(Expand(Word(hdr::kImageLibOffset), Word(hdr::kImageLibSize)), kImageLib);
+    EXPECT_EQ(Expand(Word(hdr::kMusicLibOffset), Word(hdr::kMusicLibSize)), kMusicLib);
+    EXPECT_EQ(Expand(Word(hdr::kUninstallerOffset), Word(hdr::kUninstallerSize)), kUninstaller);
+    // Music and the JPEG picture: raw.
+    EXPECT_EQ(Word(hdr::kMusicPresent), 1u);
+    EXPECT_EQ(Raw(Word(hdr::kMusicOffset), Word(hdr::kMusicSize)), kMusic);
+    g_Setup.CurrentVolumePath = path;
+    bool jpeg = ImageKindAt(Word(layout::res::kPictureOffset)) == 2;
+    BackgroundPicture pic = ClassifyBackgroundPicture(g_Setup.PackageHeader, jpeg);
+    EXPECT_EQ(pic.Kind, kPictureJpeg);
+    EXPECT_EQ(Raw(pic.Offset, pic.Size), kJpeg);
+
+    PtrArray pages;
+    ASSERT_EQ(ReadPageRecords(path, (int32_t)Word(hdr::kPageCount), Word(hdr::kPageOffset), pages), kRecordsOk);
+    ASSERT_EQ(pages.Count, 2);
+    const PageRecord* a = (const PageRecord*)pages.At(0);
+    const PageRecord* b = (const PageRecord*)pages.At(1);
+    EXPECT_EQ(Bytes(a->Template.Data, a->Template.Data + a->Template.Length), kTemplateA);
+    EXPECT_EQ(a->Type, 2u);
+    EXPECT_EQ(a->ShowOnce, 0);
+    EXPECT_EQ(a->condition, nullptr);
+    EXPECT_EQ(Bytes(b->Template.Data, b->Template.Data + b->Template.Length), kTemplateB);
+    EXPECT_EQ(b->Type, 15u);
+    EXPECT_EQ(b->ShowOnce, 1);
+    EXPECT_EQ(b->Shown, 0);
+    ASSERT_NE(b->condition, nullptr);
+    EXPECT_EQ(b->condition->count, 1u);
+    EXPECT_EQ(std::string(b->condition->comparisons[0].left.CStr()), "<IsAdmin>");
+    EXPECT_EQ(std::string(b->condition->comparisons[0].right.CStr()), "1");
+    FreePageRecords(pages);
+
+    PtrArray subst;
+    subst.AllowDuplicates = 1;
+    ASSERT_EQ(ReadSubstitutionList(path, (int32_t)Word(hdr::kSubstitutionWords), Word(hdr::kSubstitutionOffset),
+                                   subst),
+              kRecordsOk);
+    EXPECT_EQ(subst.Count, 6);
+    EXPECT_EQ(SubstituteImageId(subst, 101), 201u);  // the first pair wins
+    EXPECT_EQ(SubstituteImageId(subst, 5), 6u);
+    EXPECT_EQ(SubstituteImageId(subst, 201), 201u);  // replacement ids are not keys
+
+    StoredItem* items = nullptr;
+    ASSERT_EQ(ReadStoredItems(path, (int32_t)Word(hdr::kBitmapCount), Word(hdr::kBitmapOffset), true, &items),
+              kRecordsOk);
+    EXPECT_EQ(items[0].Id, 101u);
+    EXPECT_EQ(items[1].Id, 4294967295u);
+    EXPECT_EQ(Expand(items[0].Offset, items[0].Size), kBitmapA);
+    EXPECT_EQ(Expand(items[1].Offset, items[1].Size), kBitmapB);
+    delete[] items;
+    ASSERT_EQ(ReadStoredItems(path, (int32_t)Word(hdr::kFontCount), Word(hdr::kFontOffset), false, &items),
+              kRecordsOk);
+    EXPECT_EQ(Word(hdr::kFontCount), 2u);
+    EXPECT_EQ(Expand(items[1].Offset, items[1].Size), kFont);
+    delete[] items;
+
+    ByteString* names = nullptr;
+    int32_t count = 0;
+    ASSERT_EQ(ReadSlideshowNames(path, (int32_t)Word(hdr::kSlideshowCount), Word(hdr::kSlideshowOffset), &names,
+                                 &count),
+              kRecordsOk);
+    ASSERT_EQ(count, 3);
+    EXPECT_EQ(std::string(names[0].CStr()), "<SetupDir>\\one.bmp");
+    EXPECT_EQ(names[1].Length, 0u);
+    EXPECT_EQ(std::string(names[2].CStr()), "two.bmp");
+    delete[] names;
+}
+
+TEST_F(ResourcesTest, NoResourcesLeaveTheirWordsZero) {
+    std::string error;
+    ASSERT_TRUE(Build("[product]\nname = \"Bare\"\n", error)) << error;
+    for (uint32_t w : {hdr::kPageCount, hdr::kSubstitutionWords, hdr::kBitmapCount, hdr::kFontCount,
+                       hdr::kImageLibPresent, hdr::kMusicLibPresent, hdr::kPluginPresent, hdr::kMusicPresent,
+                       layout::res::kPicturePresent, hdr::kSlideshowCount, hdr::kUninstallerSize})
+        EXPECT_EQ(Word(w), 0u) << w;
+}
+
+// The two bitmap storages of the background picture.
+TEST_F(ResourcesTest, BackgroundBitmapCompressedOrPlain) {
+    Put("back.bmp", kBitmapA);
+    std::string error;
+    ASSERT_TRUE(Build("[product]\nname = \"B\"\n[resources]\nbackground = \"back.bmp\"\n", error)) << error;
+    g_Setup.CurrentVolumePath = exe.c_str();
+    BackgroundPicture pic =
+        ClassifyBackgroundPicture(g_Setup.PackageHeader, ImageKindAt(Word(layout::res::kPictureOffset)) == 2);
+    EXPECT_EQ(pic.Kind, kPictureCompressedBitmap);
+    EXPECT_EQ(Expand(pic.Offset, pic.Size), kBitmapA);
+
+    ASSERT_TRUE(Build("[product]\nname = \"B\"\n[resources]\nbackground = \"back.bmp\"\n"
+                      "background_storage = \"plain\"\n",
+                      error))
+        << error;
+    g_Setup.CurrentVolumePath = exe.c_str();
+    pic = ClassifyBackgroundPicture(g_Setup.PackageHeader, ImageKindAt(Word(layout::res::kPictureOffset)) == 2);
+    EXPECT_EQ(pic.Kind, kPicturePlainBitmap);
+    EXPECT_EQ(Raw(pic.Offset, pic.Size), kBitmapA);
+}
+
+// A plain bitmap's size is also where the runtime looks for a JPEG
+// signature. A bitmap whose size points at FF D8 in the runtime image is
+// padded until it does not, and still reads back as itself.
+TEST_F(ResourcesTest, PlainBitmapNeverPassesForAJpeg) {
+    Bytes runtime = ReadFile(RuntimePath());
+    size_t at = 0;
+    for (size_t i = 4096; i + 1 < runtime.size(); i++)
+        if (runtime[i] == 0xFF && runtime[i + 1] == 0xD8) {
+            at = i;
+            break;
+        }
+    ASSERT_NE(at, 0u) << "no FF D8 in the runtime to collide with";
+    Bytes bitmap = Noise(12, at, {'B', 'M'});
+    Put("collide.bmp", bitmap);
+    std::string error;
+    ASSERT_TRUE(Build("[product]\nname = \"C\"\n[resources]\nbackground = \"collide.bmp\"\n"
+                      "background_storage = \"plain\"\n",
+                      error))
+        << error;
+    g_Setup.CurrentVolumePath = exe.c_str();
+    EXPECT_NE(ImageKindAt(Word(layout::res::kPictureOffset)), 2);
+    BackgroundPicture pic = ClassifyBackgroundPicture(g_Setup.PackageHeader, false);
+    EXPECT_EQ(pic.Kind, kPicturePlainBitmap);
+    EXPECT_GT(pic.Size, bitmap.size());
+    Bytes stored = Raw(pic.Offset, pic.Size);
+    EXPECT_EQ(Bytes(stored.begin(), stored.begin() + bitmap.size()), bitmap);
+    for (size_t i = bitmap.size(); i < stored.size(); i++) EXPECT_EQ(stored[i], 0) << i;
+}
+
+// Readers stop at the end of the file: a package cut inside its page
+// records, slide names or bitmap items is damaged, never read past.
+TEST_F(ResourcesTest, TruncatedRecordsAreDamaged) {
+    Put("a.bmp", kBitmapA);
+    Put("welcome.bin", kTemplateA);
+    std::string error;
+    ASSERT_TRUE(Build("[product]\nname = \"T\"\n[resources]\nslideshow = [\"x.bmp\"]\n"
+                      "[[resources.bitmap]]\nid = 1\nfile = \"a.bmp\"\n"
+                      "[[resources.page]]\ntemplate = \"welcome.bin\"\ntype = 2\n",
+                      error))
+        << error;
+    Bytes image = ReadFile(exe);
+    struct Case {
+        uint32_t countWord, offsetWord, cutInto;
+    } cases[] = {{hdr::kPageCount, hdr::kPageOffset, 10},
+                 {hdr::kSlideshowCount, hdr::kSlideshowOffset, 6},
+                 {hdr::kBitmapCount, hdr::kBitmapOffset, 20}};
+    for (const Case& c : cases) {
+        uint32_t offset = Word(c.offsetWord);
+        std::string cut = dir.path + "/cut.exe";
+        WriteFile(cut, Bytes(image.begin(), image.begin() + offset + c.cutInto));
+        int32_t count = (int32_t)Word(c.countWord);
+        if (c.countWord == hdr::kPageCount) {
+            PtrArray pages;
+            EXPECT_EQ(ReadPageRecords(cut.c_str(), count, offset, pages), kRecordsDamaged);
+            EXPECT_EQ(pages.Count, 0);
+        } else if (c.countWord == hdr::kSlideshowCount) {
+            ByteString* names = nullptr;
+            int32_t got = -1;
+            EXPECT_EQ(ReadSlideshowNames(cut.c_str(), count, offset, &names, &got), kRecordsDamaged);
+            EXPECT_EQ(got, 0);
+            delete[] names;
+        } else {
+            StoredItem* items = nullptr;
+            EXPECT_EQ(ReadStoredItems(cut.c_str(), count, offset, true, &items), kRecordsDamaged);
+            EXPECT_EQ(items, nullptr);
+        }
+    }
+    // A count larger than what follows runs into the end as well.
+    PtrArray pages;
+    EXPECT_EQ(ReadPageRecords(exe.c_str(), 100000, Word(hdr::kPageOffset), pages), kRecordsDamaged);
+    FreePageRecords(pages);
+    EXPECT_EQ(ReadPageRecords(exe.c_str(), 100001, Word(hdr::kPageOffset), pages), kRecordsDamaged);
+    EXPECT_EQ(ReadPageRecords(exe.c_str(), 0, 0, pages), kRecordsOk);
+    EXPECT_EQ(ReadPageRecords(exe.c_str(), -5, 0, pages), kRecordsOk);
+    EXPECT_EQ(pages.Count, 0);
+}
+
+TEST_F(ResourcesTest, ProjectErrorsNameTheLine) {
+    Put("empty.dll", {});
+    Put("back.jpg", kJpeg);
+    struct Case {
+        const char* body;
+        const char* message;
+    } cases[] = {
+        {"plugin = \"missing.dll\"\n", "names no readable file"},
+        {"plugin = \"empty.dll\"\n", "empty file"},
+        {"substitutions = [[1]]\n", "[image id, replacement id]"},
+        {"background_storage = \"raw\"\n", "background_storage"},
+        {"unknown = 1\n", "unknown"},
+        {"[[resources.page]]\ntype = 2\n", "template"},
+        {"background = \"back.jpg\"\n", "needs an image_library"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(Build(std::string("[product]\nname = \"E\"\n[resources]\n") + c.body, error)) << c.body;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.body << " -> " << error;
+        EXPECT_NE(error.find("project.toml:"), std::string::npos) << error;
+    }
+}
+
+}  // namespace
