@@ -1,4 +1,5 @@
 #include "package_writer.h"
+#include "uninstaller_item.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -131,6 +132,9 @@ bool BuildSetup(const Project& project, const std::string& runtimePath, const st
     w.hasReserved = project.package.hasReserved;
     w.reserved = project.package.reserved;
     std::vector<Bytes> volumes;
+    // The uninstaller before the file stream: a stream that spans volumes
+    // runs from its start to the end of volume 1's data.
+    if (!AppendUninstaller(w, project, runtimePath, error)) return false;
     if (!AppendFileStream(w, project, volumes, error)) return false;
     w.Finish();
     if (w.image.size() > 0xFFFFFFFFull) {

@@ -24,10 +24,17 @@ target_compile_options(builder_lib PRIVATE -Wall -Wextra -Wno-unused-parameter)
 add_executable(zelvan-build ${ZELVAN_ROOT}/builder/main.cpp)
 target_link_libraries(zelvan-build PRIVATE builder_lib)
 
+# The uninstaller's portable decisions, for the host tests.
+file(GLOB UNINSTALLER_PORTABLE CONFIGURE_DEPENDS ${ZELVAN_ROOT}/uninstaller/*.cpp)
+list(FILTER UNINSTALLER_PORTABLE EXCLUDE REGEX "_(win|host)\\.cpp$")
+add_library(uninstaller_host STATIC ${UNINSTALLER_PORTABLE})
+target_link_libraries(uninstaller_host PUBLIC runtime_host)
+target_compile_options(uninstaller_host PRIVATE -Wall -Wextra -Wno-unused-parameter)
+
 find_package(GTest REQUIRED)
 file(GLOB HOST_TEST_SOURCES CONFIGURE_DEPENDS ${ZELVAN_ROOT}/tests/host/*.cpp)
 add_executable(host-tests ${HOST_TEST_SOURCES})
-target_link_libraries(host-tests PRIVATE builder_lib GTest::gtest_main)
+target_link_libraries(host-tests PRIVATE builder_lib uninstaller_host GTest::gtest_main)
 target_compile_definitions(host-tests PRIVATE ZELVAN_SOURCE_DIR="${ZELVAN_ROOT}")
 include(GoogleTest)
 gtest_discover_tests(host-tests DISCOVERY_MODE PRE_TEST)

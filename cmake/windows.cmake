@@ -33,6 +33,16 @@ target_compile_options(zelvan-setup PRIVATE -Wall -Wextra ${RUNTIME_CXX_FLAGS})
 target_link_options(zelvan-setup PRIVATE ${WIN_LINK} -mwindows -s -Wl,--no-insert-timestamp)
 set_target_properties(zelvan-setup PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
+# The uninstaller: uninstaller/*.cpp (portable and *_win.cpp) on the
+# runtime library, statically linked, XP imports only, no symbols.
+file(GLOB UNINSTALLER_SOURCES CONFIGURE_DEPENDS ${ZELVAN_ROOT}/uninstaller/*.cpp)
+list(FILTER UNINSTALLER_SOURCES EXCLUDE REGEX "_host\\.cpp$")
+add_executable(zelvan-uninstall WIN32 ${UNINSTALLER_SOURCES})
+target_link_libraries(zelvan-uninstall PRIVATE runtime_win ${WIN_SYSLIBS})
+target_compile_options(zelvan-uninstall PRIVATE -Wall -Wextra -Wno-unused-parameter ${RUNTIME_CXX_FLAGS})
+target_link_options(zelvan-uninstall PRIVATE ${WIN_LINK} -mwindows -s -Wl,--no-insert-timestamp)
+set_target_properties(zelvan-uninstall PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+
 # Windows-side helper programs and fixtures of the tests (one .cpp each).
 file(GLOB WIN_TOOLS CONFIGURE_DEPENDS ${ZELVAN_ROOT}/tests/win/tools/*.cpp)
 foreach(src ${WIN_TOOLS})
@@ -53,6 +63,26 @@ foreach(rc ${WIN_FIXTURE_RC})
   add_library(${name} SHARED ${ZELVAN_ROOT}/tests/win/fixtures/fixture_dll.c ${rc})
   set_target_properties(${name} PROPERTIES PREFIX "" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
   target_link_options(${name} PRIVATE ${WIN_LINK})
+endforeach()
+
+# Test programs that use the runtime library (tests/win/log_tools/NAME.cpp)
+# and plain test DLLs (tests/win/dlls/NAME.c), both into build/win/tools.
+file(GLOB WIN_LOG_TOOLS CONFIGURE_DEPENDS ${ZELVAN_ROOT}/tests/win/log_tools/*.cpp)
+foreach(src ${WIN_LOG_TOOLS})
+  get_filename_component(name ${src} NAME_WE)
+  add_executable(${name} ${src})
+  target_link_libraries(${name} PRIVATE runtime_win ${WIN_SYSLIBS})
+  target_compile_options(${name} PRIVATE ${RUNTIME_CXX_FLAGS})
+  target_link_options(${name} PRIVATE ${WIN_LINK})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
+endforeach()
+file(GLOB WIN_TEST_DLLS CONFIGURE_DEPENDS ${ZELVAN_ROOT}/tests/win/dlls/*.c)
+foreach(src ${WIN_TEST_DLLS})
+  get_filename_component(name ${src} NAME_WE)
+  add_library(${name} SHARED ${src})
+  target_link_libraries(${name} PRIVATE advapi32 kernel32)
+  set_target_properties(${name} PROPERTIES PREFIX "" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
+  target_link_options(${name} PRIVATE ${WIN_LINK} -Wl,--kill-at)
 endforeach()
 
 # GoogleTest built with the same cross compiler.

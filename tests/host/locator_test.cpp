@@ -105,7 +105,8 @@ TEST_F(LocatorTest, SetupFromBuildSetupLocatesItsHeader) {
     EXPECT_EQ(h.ReadU32BE(layout::hdr::kSelfOffset), headerOffset);
     // The parts (the table of contents first) lie between runtime and header.
     EXPECT_EQ(h.ReadU32BE(layout::hdr::kTocOffset), (uint32_t)runtime.size());
-    EXPECT_EQ(headerOffset, (uint32_t)runtime.size() + h.ReadU32BE(layout::hdr::kTocLength));
+    EXPECT_EQ(headerOffset, (uint32_t)runtime.size() + h.ReadU32BE(layout::hdr::kTocLength) +
+                                h.ReadU32BE(layout::hdr::kUninstallerSize));
     EXPECT_TRUE(g_Shown.empty());
 }
 

@@ -212,8 +212,18 @@ TEST_F(ResourcesTest, NoResourcesLeaveTheirWordsZero) {
     ASSERT_TRUE(Build("[product]\nname = \"Bare\"\n", error)) << error;
     for (uint32_t w : {hdr::kPageCount, hdr::kSubstitutionWords, hdr::kBitmapCount, hdr::kFontCount,
                        hdr::kImageLibPresent, hdr::kMusicLibPresent, hdr::kPluginPresent, hdr::kMusicPresent,
-                       layout::res::kPicturePresent, hdr::kSlideshowCount, hdr::kUninstallerSize})
+                       layout::res::kPicturePresent, hdr::kSlideshowCount})
         EXPECT_EQ(Word(w), 0u) << w;
+    // The uninstaller is the exception: zelvan-uninstall.exe from beside the
+    // runtime, which the runtime's codec expands byte for byte.
+    ASSERT_NE(Word(hdr::kUninstallerSize), 0u);
+    std::string runtime = RuntimePath();
+    Bytes uninstaller = ReadFile(runtime.substr(0, runtime.find_last_of('/')) + "/zelvan-uninstall.exe");
+    ASSERT_FALSE(uninstaller.empty());
+    EXPECT_TRUE(Expand(Word(hdr::kUninstallerOffset), Word(hdr::kUninstallerSize)) == uninstaller);
+    ASSERT_TRUE(Build("[product]\nname = \"Bare\"\n[options]\nno_uninstaller = true\n", error)) << error;
+    EXPECT_EQ(Word(hdr::kUninstallerSize), 0u);
+    EXPECT_EQ(Word(hdr::kUninstallerOffset), 0u);
 }
 
 // The two bitmap storages of the background picture.

@@ -97,6 +97,22 @@ TEST_F(PluginTest, LoadsTheNineteenExportsAndMarksOnMessage) {
     EXPECT_EQ(LoadPlugin((folder + "missing.dll").c_str()), kPluginNotLoaded);
 }
 
+// The SDK's sample: a drive root as destination becomes "<root>Sample".
+TEST_F(PluginTest, SamplePluginFixesADriveRootDestination) {
+    wintest::ResetVariables();
+    Load("sample_plugin.dll");
+    CallAdvancedEntry();
+    EXPECT_STREQ(GetVariableText("<SamplePlugin>"), "active");
+    g_Setup.InstallDir.Assign("D:\\");
+    EXPECT_EQ(HookPage(7), 0);
+    EXPECT_EQ(wintest::Str(g_Setup.InstallDir), "D:\\Sample");
+    g_Setup.InstallDir.Assign("D:\\Programs\\App");
+    EXPECT_EQ(HookPage(7), 0);
+    EXPECT_EQ(wintest::Str(g_Setup.InstallDir), "D:\\Programs\\App");
+    EXPECT_EQ(HookPage(8), -1);  // no EntryPoint8
+    wintest::ResetVariables();
+}
+
 TEST_F(PluginTest, WithoutPluginEveryHookIsMinusOneAndThePhasesStillRun) {
     for (uint32_t type = 1; type <= 11; type++) EXPECT_EQ(HookPage(type), -1) << type;
     EXPECT_EQ(HookEntryPoint0(), -1);
