@@ -13,6 +13,7 @@
 
 #include "codec/decompress.h"
 #include "engine/file_stream.h"
+#include "text/value_format.h"
 #include "format/file_stream_layout.h"
 #include "foundation/errors.h"
 #include "fuzz_files.h"
@@ -45,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ByteString target;
         uint32_t conditionSize = 0;
         if (ReadFileEntry(e, target, &conditionSize) != kEntryOk) break;
-        UnscrambleTargetPath(target);
+        UnpermuteBytes(target);
         if ((uint64_t)s.FirstVolume + s.VolumeCount - 1 > 2) break;
         uint32_t dataPosition = EntryDataPosition(e, conditionSize);
         s.PackagePosition = dataPosition;
