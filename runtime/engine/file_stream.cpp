@@ -225,6 +225,10 @@ bool CopyStoredData(const char* destination, uint32_t offset, uint32_t size, boo
         FileClose(src);
         return false;
     }
+    // Published like the codec's output: when a volume change ends the
+    // setup (a missing volume in silent mode, Cancel), ExitSetup closes it
+    // before the rollback, which can then delete the partial file.
+    g_Setup.CodecOutput = dst;
     const uint32_t kChunk = 32768;
     uint8_t* buffer = new (std::nothrow) uint8_t[kChunk];
     if (!buffer) FatalOutOfMemory();
@@ -251,6 +255,7 @@ bool CopyStoredData(const char* destination, uint32_t offset, uint32_t size, boo
     delete[] buffer;
     EndChunkReads();
     if (src) FileClose(src);
+    g_Setup.CodecOutput = nullptr;
     FileClose(dst);
     return copied == size && lastComplete;
 }
