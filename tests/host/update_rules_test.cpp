@@ -12,6 +12,7 @@
 #include "foundation/errors_host.h"
 #include "foundation/setup_state.h"
 #include "package/records.h"
+#include "package/toc_records.h"
 #include "text/variables.h"
 #include "update/previous_install.h"
 #include "update/rights_check.h"
@@ -259,6 +260,7 @@ TEST(RegistryAccess, WalkTable) {
         EXPECT_TRUE(g_Keys.empty()) << c.what << ": every opened key is closed";
         g_Keys.clear();
     }
+    FreeKeyContents(root);  // the tree built above (LeakSanitizer)
 }
 
 }  // namespace
