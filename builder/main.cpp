@@ -1,7 +1,7 @@
 // zelvan-build: turns a project file into a setup executable.
 //
 //   zelvan-build PROJECT.toml -o OUT.exe [--runtime SETUP_RUNTIME.exe]
-//   zelvan-build inspect SETUP.exe
+//   zelvan-build inspect SETUP.exe|UNINSTALLER.exe
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

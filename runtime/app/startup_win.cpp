@@ -6,6 +6,8 @@
 #include "app/exit_path.h"
 #include "app/startup.h"
 #include "engine/install_run.h"
+#include "engine/programs.h"
+#include "engine/registrations.h"
 #include "foundation/errors.h"
 #include "foundation/setup_state.h"
 #include "package/locator.h"
@@ -83,8 +85,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     // The early checks (autorun, single instance, registry access, previous
     // installation, confirmation) and the initialisation join here.
 
-    // Initialisation: the resources and the plug-in DLL (the main window
-    // and the wizard image join here).
+    // Initialisation: the resources and the plug-in DLL.
     int32_t init = LoadResources();
     if (init < 0) {
         ByteString text;
@@ -93,16 +94,21 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         ReleaseResources();
         return (int)ExitCodeFor(false);
     }
+    // (The main window and the wizard image join here.) Slots 7 and 8, then
+    // the plug-in's first two calls.
+    StoreLateServiceSlots();
     CallAdvancedEntry();
+    SetPhaseRunner(RunFileOperations);  // the event actions join in front of the file operations
     HookEntryPoint0();
 
     if (g_Setup.Silent) {
         // A run that stops ends through the one exit path: what the
         // uninstall log recorded is rolled back, then the failure code.
         if (!RunInstallation(nullptr)) ExitSetup(0);
+        // Launcher mode joins here.
+        SetShutdownCleanup(ReleaseResources);  // a restart releases them before it asks
+        FinishSilentSetup();  // pending replacements, then the restart or the finish actions
         ReleaseResources();
-        // Launcher mode, the pending replacements with the restart, and the
-        // finish actions follow the run here.
         return (int)ExitCodeFor(true);
     }
     // The wizard and its message loop join here.

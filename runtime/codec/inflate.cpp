@@ -80,7 +80,6 @@ inline uint64_t Load64(const uint8_t* p) {
 #endif
     return v;
 }
-inline void Store64(uint8_t* p, uint64_t v) { std::memcpy(p, &v, 8); }
 
 // What an entry holds apart from its code length, by symbol: the value and
 // flags, and in the low byte the number of extra bits. MakeEntry adds the

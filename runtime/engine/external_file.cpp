@@ -5,7 +5,14 @@
 #include "engine/source_file.h"
 #include "foundation/errors.h"
 #include "foundation/setup_state.h"
-#include "text/variables.h"
+
+static SourcePathExpander g_Expander = nullptr;
+
+SourcePathExpander SetSourcePathExpander(SourcePathExpander expander) {
+    SourcePathExpander old = g_Expander;
+    g_Expander = expander;
+    return old;
+}
 
 int32_t ResolveExternalFile(FileEntry& entry, ByteString& sourcePath, uint32_t dataPosition, bool* consumed) {
     SetupState& s = g_Setup;
@@ -14,7 +21,7 @@ int32_t ResolveExternalFile(FileEntry& entry, ByteString& sourcePath, uint32_t d
         ShowError(nullptr, "Couldn't read filename - skipping file", nullptr);
         return 0;
     }
-    ExpandStandard(sourcePath);
+    if (g_Expander) g_Expander(sourcePath);
     *consumed = true;
     s.PackagePosition += entry.dataSize;
 

@@ -10,6 +10,7 @@
 #include "foundation/errors.h"
 #include "foundation/setup_state.h"
 #include "package/condition_stream.h"
+#include "text/value_format.h"
 
 namespace {
 
@@ -271,3 +272,5 @@ int32_t ImageKindAt(uint32_t offset) {
     if (b[0] == 0xFF && b[1] == 0xD8) return 2;
     return 0;
 }
+
+void UnscrambleTargetPath(ByteString& path) { UnpermuteBytes(path); }

@@ -88,11 +88,20 @@ bool CopyStoredData(const char* destination, uint32_t offset, uint32_t size, boo
 // current volume cannot be opened.
 int32_t ImageKindAt(uint32_t offset);
 
+// Restores a stored target path in place (UnpermuteBytes).
+void UnscrambleTargetPath(ByteString& path);
+
 // ---------------------------------------------------------------- external entries
 
+// The expansion applied to an External entry's source path: the install run
+// installs the three placeholder passes (ExpandStandard). Null: the path is
+// used as stored (host tools).
+typedef void (*SourcePathExpander)(ByteString& path);
+SourcePathExpander SetSourcePathExpander(SourcePathExpander expander);
+
 // For an External entry whose data (the source path, dataSize bytes) is at
-// `dataPosition` of the current volume. Sets `sourcePath` (placeholders
-// expanded: folders, installer values, variables), marks the data
+// `dataPosition` of the current volume. Sets `sourcePath` (expanded by the
+// installed SourcePathExpander), marks the data
 // consumed and moves PackagePosition past it; on success takes dataSize,
 // times, version and translation from the source file. Returns 1 (install
 // from the source), 0 (skip the file) or -1 (abandon the installation).

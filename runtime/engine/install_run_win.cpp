@@ -13,8 +13,10 @@
 #include "engine/install_run.h"
 #include "engine/later_phases.h"
 #include "engine/progress.h"
+#include "engine/registrations.h"
 #include "engine/registry_phase.h"
 #include "engine/shortcuts.h"
+#include "engine/text_edits.h"
 #include "foundation/setup_state.h"
 #include "fsutil/file_utils.h"
 #include "package/plugin.h"
@@ -155,6 +157,7 @@ bool RunInstallation(void* progressWindow) {
     s.ProgressWindow = progressWindow;                 // 1
     SetFileProgressSink(AddFileProgress);
     TakeOverCreatedFolders();
+    SetSourcePathExpander(ExpandStandard);             // external entries' source paths
 
     if (s.Silent) {                                    // 2
         CallSilentPageHooks();
@@ -166,6 +169,7 @@ bool RunInstallation(void* progressWindow) {
     if (installDir && lstrlenA(installDir) > 3 && !CreateDirectoryPath(installDir, false)) return false;
 
     ExpandRunRecordTexts();                            // 4
+    ExpandTextEditTexts(s.Toc.TextEdits);
 
     EnterPhase(1, 0, nullptr);                         // 5: files (status per file)
     if (!InstallFiles()) return false;
@@ -193,7 +197,7 @@ bool RunInstallation(void* progressWindow) {
     RunShortcutPhase();                                // a failure shows message 138 and the run goes on
 
     EnterPhase(8, kMsgRegistrationStatus, "Registering files...");  // 12
-    RegisterQueuedFiles();
+    RegisterQueuedFiles(s.SelfRegistrationList);       // failures shown together; the run goes on
     if (!FinishUninstallLog(progressWindow)) return false;
 
     UpdateProgress(100, 0);                            // 13

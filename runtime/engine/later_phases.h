@@ -11,10 +11,6 @@ bool ConvertMusicFiles();
 // Phase 3 (with the slideshow flag): the slideshow list converted to .bmp
 // files. True when done; false stops the run.
 bool ConvertSlideshowImages();
-// Phase 6: the text file edits of the table of contents. Always goes on.
-void ApplyTextEdits();
-// Phase 8, before the uninstall log: the self-registration queue.
-void RegisterQueuedFiles();
 // Silent mode, after the page hooks: the prerequisite step.
 void RunPrerequisiteStep();
 // The slideshow's step to image `index` with the overall progress, and the

@@ -12,13 +12,6 @@
 bool ConvertMusicFiles() { return g_Setup.MusicList.Length == 0; }
 bool ConvertSlideshowImages() { return g_Setup.SlideshowList.Length == 0; }
 
-// Issue 7 (text file edits) fills this: ApplyTextEdits over Toc.TextEdits.
-void ApplyTextEdits() {}
-
-// Issue 7 (registrations) fills this: RegisterQueuedFiles over
-// SelfRegistrationList, in descending registerOrder.
-void RegisterQueuedFiles() {}
-
 // The prerequisite step lands with the prerequisites work (no issue filed
 // yet); until then a package's prerequisites are not detected.
 void RunPrerequisiteStep() {}

@@ -1,4 +1,5 @@
-// The platform half of volume changes: the next-volume dialog (Windows), no dialog on the host.
+// The platform half of volume changes: existence tests and the next-volume
+// dialog (Windows), no dialog on the host.
 #pragma once
 
 #include <cstdint>

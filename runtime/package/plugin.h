@@ -70,8 +70,8 @@ void InitPluginServices();
 // Slot 6: the text of PluginText (after its folder placeholders are
 // expanded, when the package texts are prepared).
 void StorePluginTextSlot();
-// Slot 7 (the shared wizard bitmap) and slot 8 (silent), at the end of the
-// resource loading.
+// Slot 7 (the shared wizard bitmap) and slot 8 (silent), once the wizard
+// image is loaded, before AdvancedEntry.
 void StoreLateServiceSlots();
 
 // ---------------------------------------------------------------- hooks

@@ -159,7 +159,6 @@ int32_t LoadResources() {
     if (wizard && (r = LoadSlideNames()) != kResourcesOk) return r;
     if (wizard && (r = LoadStartLanguage()) != kResourcesOk) return r;
     if ((r = LoadUninstaller()) != kResourcesOk) return r;
-    StoreLateServiceSlots();
     return kResourcesOk;
 }
 

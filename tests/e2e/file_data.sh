@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # File data end to end: a package with compressed (glob, recursive folder),
-# stored, empty and external entries, split over volumes, extracted by the
+# stored, empty and external entries, split over volumes, installed by the
 # silent setup under Wine and compared byte for byte. A missing volume ends a
 # silent setup with the failure exit code; volume 10 is named setup.010.
 source "$(dirname "$0")/../lib/e2e.sh"
@@ -27,7 +27,7 @@ P
 cat > "$SCRATCH/p.toml" <<'T'
 [product]
 name = "File Data Test"
-install_dir = "C:\\FileData"
+install_dir = "C:\\ztdata"
 
 [[files]]
 source = "src/docs/*.txt"
@@ -68,10 +68,11 @@ check_tree() {  # folder what
 # One volume.
 mkdir -p "$SCRATCH/one"
 "$BUILDER" "$SCRATCH/p.toml" -o "$SCRATCH/one/setup.exe" >/dev/null
+dest="$WINEPREFIX/drive_c/ztdata"
 wine_run 120 "$SCRATCH/one/setup.exe" /SILENT
 expect_eq "$WINE_RC" 1 "one volume, silent"
-check_tree "$WINEPREFIX/drive_c/FileData" "one volume"
-rm -rf "$WINEPREFIX/drive_c/FileData"
+check_tree "$dest" "one volume"
+rm -rf "$dest"
 
 # Volumes of the runtime's size plus 64 KB: data spans volumes.
 size=$(stat -c %s "$RUNTIME")
@@ -86,10 +87,10 @@ grep -q 'tree\\big.dat compressed .* volumes 2-' "$SCRATCH/inspect.txt" || fail 
 echo "ok: inspect lists the file stream"
 wine_run 120 "$SCRATCH/split/setup.exe" /SILENT
 expect_eq "$WINE_RC" 1 "split package, silent"
-check_tree "$WINEPREFIX/drive_c/FileData" "split package"
+check_tree "$dest" "split package"
+rm -rf "$dest"
 
 # A missing volume in silent mode: the failure exit code, no dialog.
-rm -rf "$WINEPREFIX/drive_c/FileData"
 mv "$SCRATCH/split/setup.004" "$SCRATCH/setup.004.away"
 wine_run 120 "$SCRATCH/split/setup.exe" /SILENT
 expect_eq "$WINE_RC" 0 "missing volume, silent"

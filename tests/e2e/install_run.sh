@@ -187,3 +187,79 @@ grep -q 'value "FromPlugin" flags 0x1' "$SCRATCH/rollback2.txt" || fail "the val
 echo "ok: the failed registry phase rolls back the files, folders and the value set in a key that existed"
 wine_run 120 "$SCRATCH/bad.exe" /SILENT /REVERT
 expect_eq "$WINE_RC" 1 "the failed run with /REVERT exits 1"
+
+# The same package without an uninstaller: the rollback deletes the recorded
+# files and folders itself.
+grep -v '^uninstaller = "src/uninstaller.exe"$' "$SCRATCH/bad.toml" > "$SCRATCH/bad-alone.toml"
+"$BUILDER" "$SCRATCH/bad-alone.toml" -o "$SCRATCH/bad-alone.exe"
+rm -rf "$DRIVE_C/Zelvan Run"
+wine_run 120 "$SCRATCH/bad-alone.exe" /SILENT
+expect_eq "$WINE_RC" 0 "without an uninstaller, the failing registry phase fails the run too"
+[ ! -e "$DRIVE_C/Zelvan Run" ] || fail "not rolled back: $(find "$DRIVE_C/Zelvan Run")"
+echo "ok: the installed files and the folders made for them are gone again"
+
+# --- merging into an installed uninstaller whose log is version "102" -------
+# The old uninstaller: the probe with a twice-sealed log (the sealed-block
+# form: an additive keystream, step and start, eight checksum lanes) and the
+# trailing size word.
+mkdir -p "$DRIVE_C/Old Run"
+python3 - "$PROBE" "$DRIVE_C/Old Run/Uninstall.exe" <<'P'
+import struct, sys
+def seal(b, step, start):
+    key, out = start, bytearray()
+    for x in b:
+        key = (key + step) & 0xFF
+        out.append((x + key) & 0xFF)
+    out += bytes([step, start])
+    lanes = [0] * 8
+    for i, x in enumerate(out):
+        lanes[i % 8] = (lanes[i % 8] + x) & 0xFF
+    return bytes(out) + bytes(lanes)
+exe = open(sys.argv[1], "rb").read()
+log = (b"Old Run\0" + b"102\0" + b"C:\\Old Run\0\r\n" + b"Shared:\r\nC:\\old\\shared.dll\r\n"
+       b"Backups:\r\nFiles:\r\nC:\\Old Run\\old.txt\r\nDirectories:\r\nC:\\Old Run\r\nRegistry:\r\n")
+open(sys.argv[2], "wb").write(exe + seal(seal(log, 7, 33), 11, 200) + struct.pack("<I", len(exe)))
+P
+"$BUILDER" inspect "$DRIVE_C/Old Run/Uninstall.exe" > "$SCRATCH/old.txt" || fail "the 102 fixture does not read: $(cat "$SCRATCH/old.txt")"
+grep -qxF '  version         102' "$SCRATCH/old.txt" || fail "fixture version: $(cat "$SCRATCH/old.txt")"
+project "" | sed -e 's/^name = "Zelvan Run"$/name = "Old Run"/' \
+  -e 's/^install_dir = .*/install_dir = "C:\\\\Old Run"/' > "$SCRATCH/old.toml"
+"$BUILDER" "$SCRATCH/old.toml" -o "$SCRATCH/old.exe"
+wine_run 120 "$SCRATCH/old.exe" /SILENT
+expect_eq "$WINE_RC" 1 "a setup over an installed 102 uninstaller succeeds"
+"$BUILDER" inspect "$DRIVE_C/Old Run/Uninstall.exe" > "$SCRATCH/old2.txt" || fail "merged 102 log: $(cat "$SCRATCH/old2.txt")"
+log=$(cat "$SCRATCH/old2.txt")
+grep -qxF '  version         102' <<<"$log" || fail "the merge keeps the log's version: $log"
+grep -qxF '  uninstall root  C:\Old Run' <<<"$log" || fail "root of a 102 log after the merge: $log"
+expect_eq "$(grep -A5 '^Files:' <<<"$log" | tail -4 | tr '\n' '|')" '  C:\Old Run\run.ini|  C:\Old Run\docs\readme.txt|  C:\Old Run\tool.exe|  C:\Old Run\old.txt|' \
+  "the new files are merged in front of the 102 log's own"
+grep -qxF '  C:\old\shared.dll' <<<"$log" || fail "the 102 log's shared entry stays: $log"
+expect_eq "$(tail -c 4 "$DRIVE_C/Old Run/Uninstall.exe" | od -An -tu4 | tr -d ' ')" "$(stat -c %s "$PROBE")" "the size word after merging into a 102 log"
+
+# --- a log with nothing recorded ----------------------------------------------
+cat > "$SCRATCH/empty.toml" <<T
+[product]
+name = "Zelvan Empty"
+install_dir = "C:\\\\Zelvan Empty"
+
+[resources]
+uninstaller = "src/uninstaller.exe"
+T
+"$BUILDER" "$SCRATCH/empty.toml" -o "$SCRATCH/empty.exe"
+wine_run 120 "$SCRATCH/empty.exe" /SILENT
+expect_eq "$WINE_RC" 1 "a package that installs nothing succeeds"
+"$BUILDER" inspect "$DRIVE_C/Zelvan Empty/Uninstall.exe" > "$SCRATCH/empty.txt" || fail "empty log: $(cat "$SCRATCH/empty.txt")"
+expect_eq "$(grep -E '^(Shared|Backups|Files|Directories):' "$SCRATCH/empty.txt" | tr '\n' ' ')" "Shared: 0 Backups: 0 Files: 0 Directories: 1 " \
+  "a log with nothing recorded but the destination folder"
+grep -qxF '  C:\Zelvan Empty' "$SCRATCH/empty.txt" || fail "the destination folder: $(cat "$SCRATCH/empty.txt")"
+
+# --- a destination drive that does not exist: no free space to be had ---------
+# The run stops before anything is written. (The drive's free space reads as
+# 0, so the space check refuses; the folder could not be created either, so
+# this does not tell the two apart: the host has no small drive to offer.)
+sed 's/^install_dir = .*/install_dir = "Q:\\\\Nowhere"/' "$SCRATCH/old.toml" > "$SCRATCH/space.toml"
+"$BUILDER" "$SCRATCH/space.toml" -o "$SCRATCH/space.exe"
+wine_run 120 "$SCRATCH/space.exe" /SILENT
+expect_eq "$WINE_RC" 0 "a destination drive without the space fails the silent setup"
+wine_run 120 "$SCRATCH/space.exe" /SILENT /REVERT
+expect_eq "$WINE_RC" 1 "the same with /REVERT"

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# The next-volume dialog of an interactive setup (under Xvfb): a missing
-# volume brings up the dialog; OK after the volume is back goes on and the
-# files arrive; Cancel ends the setup with the failure exit code.
+# The next-volume dialog (under Xvfb), shown by the runtime's file-stream
+# reader in an interactive run (tools/stream_extract_rt.exe, until the wizard
+# runs the install): a missing volume brings up the dialog; OK after the
+# volume is back goes on and the file arrives; Cancel ends the setup with the
+# failure exit code.
 source "$(dirname "$0")/../lib/e2e.sh"
 wine_fresh_prefix "$TEST_NAME"
+# A display of its own: other tests show boxes with the same title at the same time.
+unset ZELVAN_DISPLAY
 xvfb_start
 command -v xdotool >/dev/null || fail "xdotool is missing"
 
@@ -32,10 +36,12 @@ wait_window() {
   return 1
 }
 
+tool="$ZELVAN_BUILD/win/tools/stream_extract_rt.exe"
+out="$WINEPREFIX/drive_c/ztout"
 run_with_missing_volume() {  # key to press in the dialog
-  rm -f "$SCRATCH/pkg/data.bin"
+  rm -rf "$out"
   mv "$SCRATCH/pkg/setup.002" "$SCRATCH/setup.002.away"
-  ( wine_run 90 "$SCRATCH/pkg/setup.exe"; echo "$WINE_RC" > "$SCRATCH/rc" ) &
+  ( wine_run 90 "$tool" "$(wine_path "$SCRATCH/pkg/setup.exe")" 'C:\ztout'; echo "$WINE_RC" > "$SCRATCH/rc" ) &
   local runner=$!
   local id
   id=$(wait_window "Zelvan Installer") || { kill $runner; fail "no next-volume dialog"; }
@@ -54,5 +60,5 @@ mv "$SCRATCH/setup.002.away" "$SCRATCH/pkg/setup.002"
 
 rc=$(run_with_missing_volume Return)
 expect_eq "$rc" 1 "OK after the volume is back: the setup goes on"
-cmp "$SCRATCH/src/data.bin" "$SCRATCH/pkg/data.bin" || fail "data.bin differs after the volume change"
+cmp "$SCRATCH/src/data.bin" "$out/data.bin" || fail "data.bin differs after the volume change"
 echo "ok: data.bin arrived byte for byte across the dialog"

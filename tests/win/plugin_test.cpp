@@ -16,6 +16,8 @@
 #include "fsutil/file_utils.h"
 #include "package/plugin.h"
 #include "text/variables.h"
+#include "uninstall/log_reader.h"
+#include "uninstall/uninstall_log.h"
 #include "win_test_util.h"
 
 namespace {
@@ -195,6 +197,53 @@ TEST_F(PluginTest, ServiceTableSlotsAndEveryServiceFromThePlugin) {
     EXPECT_EQ(GetVariableNumber("<PluginNumber2>"), 4242);
     g_Setup.Options = 0;
     wintest::ResetVariables();
+}
+
+// What the plug-in records through slots 0-3 reaches the uninstaller's log
+// when the log is written (FinishUninstallLog, after the install run).
+TEST_F(PluginTest, RecordedEntriesReachTheUninstallerLog) {
+    UninstallLog& u = g_Setup.Uninstall;
+    u.fileList.Clear();
+    u.directoryList.Clear();
+    u.registryKeyList.Clear();
+    u.registryValueList.Clear();
+    u.sharedList.Clear();
+    u.logWritten = 0;
+    // The uninstaller extracted at start-up: any program serves.
+    std::string extracted = folder + "qzt1.EXE";
+    ASSERT_TRUE(CopyFileA((wintest::ToolsFolder() + "log_probe.exe").c_str(), extracted.c_str(), FALSE));
+    u.extractedUninstaller.Assign(extracted.c_str());
+    CreateDirectoryA((folder + "Demo").c_str(), nullptr);
+    std::string uninstaller = folder + "Demo\\uninstall.exe";
+    g_Setup.UninstallerName.Assign(uninstaller.c_str());
+    g_Setup.Toc.AppName.Assign("Demo");
+    g_Setup.Toc.UninstallRoot.Assign("C:\\Program Files\\Demo");
+    HKEY shared;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs", 0,
+                              nullptr, 0, KEY_ALL_ACCESS, nullptr, &shared, nullptr),
+              ERROR_SUCCESS);
+    RegCloseKey(shared);
+    uint8_t silent = g_Setup.Silent;
+    g_Setup.Silent = 1;
+
+    Load("plugin_record.dll");
+    CallAdvancedEntry();
+    ASSERT_TRUE(FinishUninstallLog(nullptr));
+    g_Setup.Silent = silent;
+    UninstallLogData d;
+    ASSERT_EQ(ReadUninstallLog(uninstaller.c_str(), d), kLogRead);
+    EXPECT_TRUE(Has(d.sections[kLoggedFiles], "C:\\plugin\\file.txt"));
+    bool sharedLogged = false;
+    for (const char* e = d.sections[kLoggedShared].First(); e; e = d.sections[kLoggedShared].Next(e))
+        sharedLogged = sharedLogged || std::string(e).find("C:\\plugin\\shared.dll") == 0;
+    EXPECT_TRUE(sharedLogged);
+    EXPECT_NE(d.registryPart.Length, 0u);  // the plug-in's key and value
+    EXPECT_GT(d.roots[1].subkeys.Count, 0);  // under HKEY_CURRENT_USER
+    g_Setup.UninstallerName.Clear();
+    g_Setup.Toc.AppName.Clear();
+    g_Setup.Toc.UninstallRoot.Clear();
+    u.extractedUninstaller.Clear();
+    u.logWritten = 0;
 }
 
 // Every page hook with its arguments, as the recording plug-in saw them.
