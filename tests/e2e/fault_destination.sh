@@ -51,8 +51,20 @@ if [ "$(id -u)" = 0 ] && mount -t tmpfs -o size=1m,mode=0777 zelvan-fault "$mnt"
   ln -s "$mnt" "$WINEPREFIX/dosdevices/e:"
   for storage in stored compressed; do
     project "full-$storage" 'E:\\Fault' "$storage"
+    # A watcher notes the most bytes the drive held during the run: the run
+    # must have written into the large file before it failed (not stopped at
+    # the space check with nothing written).
+    rm -f "$SCRATCH/stop-watch" "$SCRATCH/peak"
+    ( peak=0; while [ ! -e "$SCRATCH/stop-watch" ]; do
+        used=$(du -sb "$mnt" 2>/dev/null | cut -f1); [ "${used:-0}" -gt "$peak" ] && peak=$used && echo "$peak" > "$SCRATCH/peak"
+        sleep 0.05; done ) &
+    watcher=$!
     wine_run 120 "$SCRATCH/full-$storage.exe" /SILENT
+    touch "$SCRATCH/stop-watch"; wait "$watcher" || true; rm -f "$SCRATCH/stop-watch"
     expect_eq "$WINE_RC" 0 "drive full ($storage): failure exit code, no box"
+    peak=$(cat "$SCRATCH/peak" 2>/dev/null || echo 0)
+    [ "$peak" -gt 100000 ] || fail "drive full ($storage): the run wrote only $peak bytes (stopped before the large file?)"
+    echo "ok: drive full ($storage): $peak bytes were on the drive during the run"
     expect_eq "$(find "$mnt" -mindepth 1 | wc -l)" 0 "drive full ($storage): the drive is empty again"
     expect_unchanged "$SCRATCH/before.snap" "drive full ($storage)"
   done
