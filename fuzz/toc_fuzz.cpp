@@ -1,5 +1,5 @@
 // Fuzz target: any bytes as an unsealed table of contents, and as a sealed
-// block. The reader must stop at the end of its data (no read past it, no
+// block (parsed when both unsealing steps pass). The reader must stop at the end of its data (no read past it, no
 // huge allocation from a count) and the sealed layer must not crash.
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +14,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ParseToc(plain);
     ClearToc();
     ByteString sealed = ByteString::FromBytes(data, (uint32_t)size);
-    if (sealed.Unseal()) sealed.Unseal();
+    if (sealed.Unseal() && sealed.Unseal()) {
+        ClearToc();
+        ParseToc(sealed);
+    }
+    ClearToc();
     return 0;
 }

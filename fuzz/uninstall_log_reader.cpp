@@ -1,8 +1,10 @@
-// Fuzz target: the uninstall-log reader and the merge on arbitrary bodies.
+// Fuzz target: the uninstall-log reader and the merge on arbitrary bodies,
+// and the sealed-log reader on the same bytes as a whole uninstaller file.
 #include <cstddef>
 #include <cstdint>
 
 #include "foundation/setup_state.h"
+#include "fuzz_files.h"
 #include "uninstall/log_merge.h"
 #include "uninstall/log_reader.h"
 #include "uninstall/registry_log.h"
@@ -12,6 +14,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     {
         UninstallLogData d;
         ParseUninstallLogBody(body, d);
+    }
+    {
+        std::string path = fuzzfiles::Write("uninstall.exe", data, size);
+        UninstallLogData d;
+        ReadUninstallLog(path.c_str(), d);
     }
     AddLogEntry(g_Setup.Uninstall.fileList, "C:\\f");
     MergeIntoLogBody(body);

@@ -28,7 +28,14 @@ const Fallback kFallbacks[] = {
     {162, "write error"},
 };
 
-int32_t DefaultPrompt(const char* text) { return ShowMessage(ActivePromptOwner(), text, nullptr, kMbYesNo); }
+// In silent mode nobody can answer: a damaged stream, a read error of the
+// package or a failed write ends the setup (No), so that the run is rolled
+// back and ends with the failure code instead of reporting a truncated or
+// wrong file as installed.
+int32_t DefaultPrompt(const char* text) {
+    if (g_Setup.Silent) return kIdNo;
+    return ShowMessage(ActivePromptOwner(), text, nullptr, kMbYesNo);
+}
 CodecPromptFn g_Prompt = DefaultPrompt;
 
 // Message 154 with its first "%s" replaced by the specific text. The

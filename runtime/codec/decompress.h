@@ -22,7 +22,8 @@ int32_t DecompressToFile(const char* source, const char* destination, uint32_t o
 
 // The codec's error prompt answers through this function: it gets the
 // formatted text and returns kIdYes or kIdNo. The default shows a Yes/No
-// box (ShowMessage, the active window as owner). Returns the one replaced.
+// box (ShowMessage, the active window as owner); in silent mode it answers
+// No without a box (the setup ends and is rolled back). Returns the one replaced.
 typedef int32_t (*CodecPromptFn)(const char* text);
 CodecPromptFn SetCodecPrompt(CodecPromptFn prompt);
 

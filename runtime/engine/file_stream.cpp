@@ -226,8 +226,9 @@ bool CopyStoredData(const char* destination, uint32_t offset, uint32_t size, boo
         FileClose(src);
         return false;
     }
-    // The exit path closes the output when the next-volume prompt ends the
-    // setup, before the rollback deletes the partial file.
+    // Published like the codec's output: when a volume change ends the
+    // setup (a missing volume in silent mode, Cancel), ExitSetup closes it
+    // before the rollback, which can then delete the partial file.
     g_Setup.CodecOutput = dst;
     const uint32_t kChunk = 32768;
     uint8_t* buffer = new (std::nothrow) uint8_t[kChunk];

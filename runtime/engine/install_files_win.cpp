@@ -134,11 +134,16 @@ EntryResult InstallEntry(FileEntry& e, ByteString& target, uint32_t dataPosition
         CopyExternalFile(source.CStr(), target.CStr());
     } else if (e.fileFlags & layout::kFileStored) {
         if (!CopyStoredData(target.CStr(), dataPosition, e.dataSize, true)) {
+            // The package ended early or the write failed: a silent run
+            // cannot ask, so it ends and is rolled back (never a short file
+            // reported as installed).
+            if (s.Silent) ExitSetup(1);
             consumed = false;
             return kEntrySkipped;
         }
     } else {
         if (DecompressToFile(s.CurrentVolumePath.CStr(), target.CStr(), dataPosition, e.dataSize) != 0) {
+            if (s.Silent) ExitSetup(1);  // no header or no destination: as above
             consumed = false;
             return kEntrySkipped;
         }

@@ -135,7 +135,7 @@ struct SetupState {
     uint8_t InstallingFiles = 0;     // the file loop runs: the codec reports progress
     uint32_t FileBytesWritten = 0;   // bytes written to the current destination
     uint32_t FileBytesReported = 0;  // the part of them passed to ReportFileProgress
-    void* CodecOutput = nullptr;     // destination of a running expansion (FileHandle), for ExitSetup
+    void* CodecOutput = nullptr;     // destination of a running expansion or stored copy (FileHandle), for ExitSetup
 
     // --- resources and plug-in DLL (package/resources.h, package/plugin.h) ---
     ResourceState Res;

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# A member with a wrong CRC: a silent setup keeps the file and succeeds; in
+# A member with a wrong CRC: a silent setup cannot ask, so it ends with the
+# failure exit code and rolls back (no file, no folder left); in
 # an interactive run of the runtime's file-stream reader
 # (tools/stream_extract_rt.exe, until the wizard runs the install) the codec's
 # Yes/No prompt appears once, Yes keeps the file and goes on, No ends the
@@ -34,9 +35,9 @@ open(sys.argv[2], "wb").write(data)
 P
 
 wine_run 60 "$SCRATCH/pkg/setup.exe" /SILENT
-expect_eq "$WINE_RC" 1 "wrong CRC, silent: the setup goes on"
-cmp "$SCRATCH/src/data.txt" "$WINEPREFIX/drive_c/ztprompt/data.txt" || fail "the file was not kept whole"
-echo "ok: the file is kept"
+expect_eq "$WINE_RC" 0 "wrong CRC, silent: the setup fails"
+[ ! -e "$WINEPREFIX/drive_c/ztprompt" ] || fail "wrong CRC, silent: the destination is left: $(ls "$WINEPREFIX/drive_c/ztprompt")"
+echo "ok: wrong CRC, silent: rolled back, nothing left"
 
 wait_window() {
   for _ in $(seq 100); do

@@ -158,12 +158,12 @@ echo "ok: no link to a target that is not installed"
 wine_run 30 "$LNKINFO" "$desktop\\Uninstall Zelvan Phases.lnk" > "$SCRATCH/uninst.txt"
 expect_eq "$WINE_RC" 0 "the uninstaller link can be loaded"
 expect_eq "$(tr -d '\r' < "$SCRATCH/uninst.txt" | sed -n 's/^target=//p')" "$idir\\Uninstall.exe" "uninstaller link target"
-# The empty placeholder is gone; the file there now is the real uninstaller
-# (every package carries one), which carries its log.
-u="$DRIVE_C/${pf#C:\\}/Zelvan Phases/Uninstall.exe"
-[ ! -e "$u" ] || { [ -s "$u" ] && "$BUILDER" inspect "$u" >/dev/null; } || fail "the uninstaller placeholder stayed"
+# The shortcut phase's placeholder is replaced by the real uninstaller that
+# the end of the run writes (larger than any placeholder).
+[ "$(stat -c %s "$DRIVE_C/${pf#C:\\}/Zelvan Phases/Uninstall.exe" 2>/dev/null || echo 0)" -gt 10000 ] ||
+  fail "the uninstaller is missing or still the placeholder"
 [ -e "$DRIVE_C/${pf#C:\\}/Zelvan Phases/tool.exe" ] || fail "tool.exe is missing"
-echo "ok: the uninstaller placeholder of the shortcut phase is gone again"
+echo "ok: the uninstaller placeholder of the shortcut phase became the real uninstaller"
 
 # --- a key that cannot be created fails the setup
 long=$(printf 'k%.0s' $(seq 300))
@@ -190,5 +190,8 @@ T
 "$BUILDER" "$SCRATCH/bad.toml" -o "$SCRATCH/bad.exe"
 wine_run 120 "$SCRATCH/bad.exe" /SILENT
 expect_eq "$WINE_RC" 0 "a key that cannot be created fails the silent setup"
-# The phase goes on after the failing key: the next key is still written.
-expect_eq "$(wine_reg_get 'HKCU\Software\Zelvan Bad\Fine' V)" "written" "writing goes on after the failing key"
+# The failed silent setup is rolled back: the key written after the failing
+# one (the phase goes on, Windows-side tests check that) is gone again.
+expect_eq "$(wine_reg_get 'HKCU\Software\Zelvan Bad\Fine' V)" "" "the failed setup's keys are rolled back"
+# Known gap (docs/reliability.md): the parent "Zelvan Bad" that the failed
+# create of the long key made on its way is not in the log and stays, empty.

@@ -209,6 +209,17 @@ TEST_F(CodecTest, WrongCrcInSilentModeKeepsFileAndReturnsZero) {
     EXPECT_NE(Prompts::texts[0].find("CRC mismatch"), std::string::npos);
 }
 
+// Without a prompt of the caller's, a silent run cannot answer: the damaged
+// stream ends the setup with the failure code instead of a kept short file.
+TEST_F(CodecTest, DefaultPromptEndsASilentSetupOnDamage) {
+    Bytes gz = Gzip(MakeData(0, 5000, 3));
+    gz[gz.size() - 8] ^= 0x55;
+    SetCodecPrompt(nullptr);
+    EXPECT_EXIT(Run(gz), ::testing::ExitedWithCode(0), "");
+    Bytes good = Gzip(MakeData(0, 5000, 3));
+    EXPECT_EQ(Run(good), 0);  // an intact stream is not affected
+}
+
 TEST_F(CodecTest, WrongLengthReportsInvalidData) {
     Bytes gz = Gzip(MakeData(0, 1000, 3));
     gz[gz.size() - 1] ^= 1;

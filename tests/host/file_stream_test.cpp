@@ -3,10 +3,12 @@
 // reads over volumes, and volume names.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "engine/extract_stream.h"
+#include "engine/file_progress.h"
 #include "engine/file_stream.h"
 #include "files.h"
 #include "format/file_stream_layout.h"
@@ -184,6 +186,43 @@ TEST_F(FileStreamTest, MissingVolumeInSilentModeEndsTheSetup) {
             ReadPackageChunk(&h, buf, 100, &n);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// The stored copy publishes its destination in CodecOutput while it runs (so
+// that ExitSetup, ending the setup from a volume change inside the copy,
+// closes it before the rollback deletes the file), and clears it after.
+bool g_SawOutput = false;
+void NoteOutput(uint32_t) { g_SawOutput = g_Setup.CodecOutput != nullptr; }
+
+TEST_F(FileStreamTest, StoredCopyPublishesItsDestinationForTheExitPath) {
+    std::string exe = P("setup.exe");
+    Bytes v1 = Pattern(45000, 3), v2 = Pattern(3000, 4);
+    WriteFile(exe, v1);
+    WriteFile(P("setup.002"), v2);
+    g_Setup.CurrentVolume = 1;
+    g_Setup.CurrentVolumePath = exe.c_str();
+    uint32_t limits[2] = {45000, 3000};  // a whole chunk before the change
+    SetVolumeTable(limits, 2);
+    g_SawOutput = false;
+    FileProgressSink old = SetFileProgressSink(NoteOutput);
+    EXPECT_TRUE(CopyStoredData(P("out.bin").c_str(), 5000, 43000, true));
+    SetFileProgressSink(old);
+    EXPECT_TRUE(g_SawOutput);
+    EXPECT_EQ(g_Setup.CodecOutput, nullptr);
+    // A missing second volume ends a silent setup inside the copy, with the
+    // destination published until then.
+    std::remove(P("setup.002").c_str());
+    g_Setup.CurrentVolume = 1;
+    g_Setup.CurrentVolumePath = exe.c_str();
+    SetVolumeTable(limits, 2);
+    EXPECT_EXIT(
+        {
+            SetFileProgressSink([](uint32_t) {
+                if (g_Setup.CodecOutput) fprintf(stderr, "published\n");
+            });
+            CopyStoredData(P("out2.bin").c_str(), 5000, 43000, true);
+        },
+        ::testing::ExitedWithCode(0), "published");
 }
 
 TEST(VolumeNames, ThreeDigits) {

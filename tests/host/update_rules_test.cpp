@@ -12,6 +12,7 @@
 #include "foundation/errors_host.h"
 #include "foundation/setup_state.h"
 #include "package/records.h"
+#include "package/toc_records.h"
 #include "text/variables.h"
 #include "update/previous_install.h"
 #include "update/rights_check.h"

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# A second installation over the first, then the uninstaller: nothing of
+# either installation is left. The first package installs a.txt, b.txt and a
+# registry value; the second, over it, replaces a.txt and adds c.txt, a
+# folder and a second value. The silent uninstaller of the second
+# installation (which merged the first one's log) must leave the prefix as
+# before the first.
+source "$(dirname "$0")/../lib/e2e.sh"
+source "$(dirname "$0")/../lib/fault.sh"
+wine_fresh_prefix "$TEST_NAME"
+xvfb_start
+
+mkdir -p "$SCRATCH/one" "$SCRATCH/two/extra"
+printf 'a of the first\n' > "$SCRATCH/one/a.txt"
+printf 'b of the first\n' > "$SCRATCH/one/b.txt"
+printf 'a of the second, longer\n' > "$SCRATCH/two/a.txt"
+printf 'c of the second\n' > "$SCRATCH/two/extra/c.txt"
+project() {  # name files... (source:target pairs)
+  local name=$1; shift
+  {
+    printf '[product]\nname = "Fault Reinstall"\ninstall_dir = "<ProgramFiles>\\\\Fault Reinstall"\n'
+    local pair
+    for pair in "$@"; do
+      printf '[[files]]\nsource = "%s"\ntarget = "<InstallDir>\\\\%s"\n' "${pair%%:*}" "${pair#*:}"
+    done
+    printf '[[registry]]\nroot = "HKLM"\nkey = "Software\\\\Fault Reinstall"\nremoval = 2\n'
+    printf '[[registry.values]]\nname = "%s"\ntype = "sz"\ndata = "yes"\n' "$name"
+  } > "$SCRATCH/$name.toml"
+  "$BUILDER" "$SCRATCH/$name.toml" -o "$SCRATCH/$name.exe" >/dev/null
+}
+project first one/a.txt:a.txt one/b.txt:b.txt
+project second two/a.txt:a.txt 'two/extra/c.txt:extra\\c.txt'
+
+snapshot "$SCRATCH/before.snap"
+dest="$WINEPREFIX/drive_c/Program Files/Fault Reinstall"
+wine_run 120 "$SCRATCH/first.exe" /SILENT
+expect_eq "$WINE_RC" 1 "first installation"
+wine_run 120 "$SCRATCH/second.exe" /SILENT
+expect_eq "$WINE_RC" 1 "second installation over the first"
+cmp -s "$dest/a.txt" "$SCRATCH/two/a.txt" || fail "a.txt is not the second's"
+[ -f "$dest/b.txt" ] && [ -f "$dest/extra/c.txt" ] || fail "b.txt or c.txt missing after the second installation"
+[ -n "$(wine_reg_get 'HKLM\Software\Fault Reinstall' first)" ] || fail "the first value is gone"
+[ -n "$(wine_reg_get 'HKLM\Software\Fault Reinstall' second)" ] || fail "the second value is missing"
+echo "ok: both installations are in place"
+
+[ -f "$dest/Uninstall.exe" ] || fail "no uninstaller"
+wine_run 120 "$dest/Uninstall.exe" /SILENT
+expect_eq "$WINE_RC" 1 "uninstaller exit code"
+wait_gone "$dest" 15 || fail "the product's folder is still there: $(find "$dest" | head)"
+sleep 0.5
+expect_unchanged "$SCRATCH/before.snap" "second installation, then uninstall"
