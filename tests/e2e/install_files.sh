@@ -104,8 +104,8 @@ echo "ok: every installed file equals its source"
 [ -e "$dest/conditional.txt" ] && fail "the entry whose condition is false was installed"
 echo "ok: the entry whose condition is false is not installed"
 expect_eq "$(cd "$dest" && find . -type f | sort | tr '\n' ' ')" \
-  "./Uninstall.exe ./attributes.txt ./data/compressed.txt ./data/random.bin ./data/stored.bin ./dated.txt ./empty.txt ./external.bin ./tree/one/first.txt ./tree/one/two/deep.txt ./tree/top.txt ./untyped.txt " \
-  "exactly the expected files (and the uninstaller the run writes)"
+  "./attributes.txt ./data/compressed.txt ./data/random.bin ./data/stored.bin ./dated.txt ./empty.txt ./external.bin ./tree/one/first.txt ./tree/one/two/deep.txt ./tree/top.txt ./untyped.txt " \
+  "exactly the expected files (this package has no uninstaller)"
 
 # Times and attributes, as the setup's own system reports them. Wine keeps
 # the archive bit always set and cannot store creation times on Linux, so

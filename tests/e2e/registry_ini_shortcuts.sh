@@ -171,11 +171,6 @@ cat > "$SCRATCH/bad.toml" <<T
 [product]
 name = "Zelvan Bad Key"
 
-# Without an uninstaller the rollback leaves the registry alone, so what
-# the phase wrote stays visible.
-[options]
-no_uninstaller = true
-
 [[registry]]
 root = "HKCU"
 key = "Software\\\\Zelvan Bad\\\\$long"
