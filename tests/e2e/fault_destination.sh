@@ -55,9 +55,13 @@ if [ "$(id -u)" = 0 ] && mount -t tmpfs -o size=1m,mode=0777 zelvan-fault "$mnt"
     # must have written into the large file before it failed (not stopped at
     # the space check with nothing written).
     rm -f "$SCRATCH/stop-watch" "$SCRATCH/peak"
-    ( peak=0; while [ ! -e "$SCRATCH/stop-watch" ]; do
-        used=$(du -sb "$mnt" 2>/dev/null | cut -f1); [ "${used:-0}" -gt "$peak" ] && peak=$used && echo "$peak" > "$SCRATCH/peak"
-        sleep 0.05; done ) &
+    # (Blocks in use from statfs: cheap enough to sample every few ms, so a
+    # run that fills the drive and rolls back quickly is still seen.)
+    ( peak=0; base=$(stat -f -c '%b %f %S' "$mnt" | awk '{print ($1-$2)*$3}')
+      while [ ! -e "$SCRATCH/stop-watch" ]; do
+        used=$(stat -f -c '%b %f %S' "$mnt" 2>/dev/null | awk -v b="$base" '{print ($1-$2)*$3-b}')
+        [ "${used:-0}" -gt "$peak" ] && peak=$used && echo "$peak" > "$SCRATCH/peak"
+        sleep 0.005; done ) &
     watcher=$!
     wine_run 120 "$SCRATCH/full-$storage.exe" /SILENT
     touch "$SCRATCH/stop-watch"; wait "$watcher" || true; rm -f "$SCRATCH/stop-watch"
