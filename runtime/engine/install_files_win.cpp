@@ -165,6 +165,7 @@ bool InstallFiles() {
     SetupState& s = g_Setup;
     s.InstallingFiles = 1;
     g_PreparedFolder.Clear();
+    HoldPackageFile(true);
     if (s.CurrentVolumePath.Length == 0) s.CurrentVolumePath = s.ExePath;
     uint32_t count = s.PackageHeader.ReadU32BE(layout::hdr::kFileCount);
     s.PackagePosition = s.PackageHeader.ReadU32BE(layout::hdr::kFileOffset);
@@ -184,12 +185,14 @@ bool InstallFiles() {
         UnscrambleTargetPath(target);
         if (InstallEntry(entry, target, dataPosition, consumed) == kEntryStop) {
             FreeFileEntry(entry);
+            HoldPackageFile(false);
             s.InstallingFiles = 0;
             return false;
         }
     }
     FreeFileEntry(entry);
     g_PreparedFolder.Clear();
+    HoldPackageFile(false);
     s.InstallingFiles = 0;
     return true;
 }
