@@ -9,7 +9,9 @@
 //   codec       DecompressToFile from that file to /dev/null: the runtime's
 //               code with its 32 KB input buffer, 32 KB window and CRC.
 //   zlib        inflate with 32 KB input reads from the file and 32 KB output
-//               writes to /dev/null (CRC checked by zlib).
+//               writes to /dev/null (CRC checked by zlib). Like the codec it
+//               opens the package file and creates the destination for each
+//               member, so both do the same file work per member.
 //   libdeflate  libdeflate_gzip_decompress of each whole member in memory.
 // Prints MB/s of output per corpus and over all, then the ratios.
 #include <dirent.h>
@@ -131,9 +133,9 @@ double RunCodec(const Prepared& p) {
 double RunZlib(const Prepared& p) {
     static uint8_t in[32768], out[32768];
     double t = Now();
-    int fd = open(p.path.c_str(), O_RDONLY);
-    int devnull = open("/dev/null", O_WRONLY);
     for (const Member& m : p.members) {
+        int fd = open(p.path.c_str(), O_RDONLY);
+        int devnull = open("/dev/null", O_RDWR | O_CREAT | O_TRUNC, 0644);
         z_stream s{};
         inflateInit2(&s, 31);
         uint32_t at = m.offset, end = m.offset + m.length;
@@ -157,9 +159,9 @@ double RunZlib(const Prepared& p) {
             if (write(devnull, out, sizeof(out) - s.avail_out) < 0) std::exit(1);
         }
         inflateEnd(&s);
+        close(fd);
+        close(devnull);
     }
-    close(fd);
-    close(devnull);
     return Now() - t;
 }
 
@@ -253,12 +255,15 @@ int main(int argc, char** argv) {
     uint64_t totalOut = 0;
     std::printf("%-14s %10s %10s %12s %12s %12s\n", "corpus", "in (KB)", "out (KB)", "codec MB/s", "zlib MB/s",
                 "libdeflate MB/s");
+    const char* only = std::getenv("CODEC_BENCH_ONLY");  // one corpus, for tuning
     for (const Prepared& p : prepared) {
+        if (only && p.name != only) continue;
         double best[3] = {1e30, 1e30, 1e30};
+        const char* which = std::getenv("CODEC_BENCH_DECODER");  // codec, zlib or libdeflate alone
         for (int r = 0; r < repeats; r++) {
-            best[0] = std::min(best[0], RunCodec(p));
-            best[1] = std::min(best[1], RunZlib(p));
-            best[2] = std::min(best[2], RunLibdeflate(p, scratch));
+            if (!which || !std::strcmp(which, "codec")) best[0] = std::min(best[0], RunCodec(p));
+            if (!which || !std::strcmp(which, "zlib")) best[1] = std::min(best[1], RunZlib(p));
+            if (!which || !std::strcmp(which, "libdeflate")) best[2] = std::min(best[2], RunLibdeflate(p, scratch));
         }
         double mb = (double)p.outBytes / 1e6;
         std::printf("%-14s %10zu %10llu %12.1f %12.1f %12.1f\n", p.name.c_str(), p.file.size() / 1024,

@@ -47,7 +47,7 @@ bool LoadFileSpecs(const std::string& projectPath, const toml::table& root, std:
 // One resolved file: a source path on the build machine and its target.
 struct ResolvedFile {
     const FileSpec* spec;
-    std::string sourcePath;  // absolute or relative to the working folder
+    std::string sourcePath;  // on the build machine; for External the path on the media (ANSI)
     std::string target;      // the full target path as stored (before scrambling)
 };
 
@@ -69,6 +69,11 @@ struct FileStream {
 // lays out the entries. `firstOffset` is where volume 1's stream begins.
 bool BuildFileStream(const std::vector<ResolvedFile>& files, const FileDataOptions& options, uint32_t firstOffset,
                      FileStream& out, std::string& error);
+
+// Header words 200 to 228: required space and the file total C of the
+// minimal and the typical installation (selection_totals.cpp).
+struct PackageWriter;
+void WriteSelectionTotals(PackageWriter& w, const std::vector<ResolvedFile>& files);
 
 // One gzip member of `data` (the builder's compressor).
 Bytes CompressMember(const Bytes& data, int level, bool useZlib);

@@ -11,9 +11,11 @@
 //   storage = "compressed"          # or "stored", "external"
 //   level = 9                       # this entry's compression level
 //   register_order = 0
-//   conditions = { os = ["winxp"], match = "any", compare = [["<Var>", "==", "\"x\""]] }
+//   condition = { os = ["xp"], match = "any", compare = [["<Var>", "==", "\"x\""]] }
 #include "files.h"
 #include "format/file_stream_layout.h"
+#include "fields.h"
+#include "project_toc.h"
 #include "schema.h"
 
 namespace {
@@ -37,22 +39,12 @@ const Bit kAttributeNames[] = {
     {"archive", layout::kAttrArchive},     {"read_only", layout::kAttrReadOnly},
 };
 const Bit kInstallTypeNames[] = {{"minimal", layout::kInstallMinimal}, {"typical", layout::kInstallTypical}};
-const Bit kOsNames[] = {
-    {"any", 0x1},        {"win95", 0x2},     {"win98", 0x4},          {"winme", 0x8},
-    {"nt4", 0x10},       {"win2000", 0x20},  {"winxp", 0x40},         {"win2003", 0x80},
-    {"any_nt", 0x20000000u}, {"any_9x", 0x40000000u},
-};
-const Bit kOperators[] = {{"==", 0}, {"!=", 1}, {">", 2},        {"<", 3},
-                          {">=", 4}, {"<=", 5}, {"contains", 6}, {"&", 7}};
-
 const std::vector<KeySpec> kFileKeys = {
     {"source", ValueKind::String},     {"target", ValueKind::String},   {"component", ValueKind::Integer},
     {"install_types", ValueKind::Array}, {"flags", ValueKind::Array},   {"attributes", ValueKind::Array},
     {"overwrite", ValueKind::Integer}, {"storage", ValueKind::String},  {"level", ValueKind::Integer},
-    {"register_order", ValueKind::Integer}, {"conditions", ValueKind::Table},
+    {"register_order", ValueKind::Integer}, {"condition", ValueKind::Table},
 };
-const std::vector<KeySpec> kConditionKeys = {
-    {"os", ValueKind::Array}, {"match", ValueKind::String}, {"compare", ValueKind::Array}};
 
 template <size_t N>
 bool Bits(const std::string& file, const toml::table& t, const char* key, const Bit (&names)[N], uint32_t& out,
@@ -77,37 +69,18 @@ bool Bits(const std::string& file, const toml::table& t, const char* key, const 
     return true;
 }
 
-bool Conditions(const std::string& file, const toml::table& c, FileSpec& f, std::string& error) {
-    if (!CheckKeys(file, c, "conditions", kConditionKeys, error)) return false;
-    f.conditionFlags = 0x1;  // AnyOS unless an os list is given
-    if (c["os"].as_array() && !Bits(file, c, "os", kOsNames, f.conditionFlags, error)) return false;
-    std::string match = GetString(c, "match", "all");
-    if (match == "any") {
-        f.conditionFlags |= 0x80000000u;
-    } else if (match != "all") {
-        error = Where(file, c["match"].node()->source()) + "'match' is \"all\" or \"any\"";
+// The `condition` key, in the syntax of every other record (project_conditions.cpp).
+bool Conditions(const std::string& file, const toml::table& t, FileSpec& f, std::string& error) {
+    Problem problem{file, ""};
+    Fields fields(problem, t, "[[files]]");
+    MaybeCondition c = ReadCondition(fields);
+    if (!problem.ok()) {
+        error = problem.message;
         return false;
     }
-    if (const toml::array* list = c["compare"].as_array()) {
-        for (const toml::node& n : *list) {
-            const toml::array* triple = n.as_array();
-            ConditionSpec cs;
-            const Bit* op = nullptr;
-            if (triple && triple->size() == 3 && (*triple)[0].is_string() && (*triple)[1].is_string() &&
-                (*triple)[2].is_string()) {
-                for (const Bit& b : kOperators)
-                    if ((*triple)[1].as_string()->get() == b.name) op = &b;
-            }
-            if (!op) {
-                error = Where(file, n.source()) +
-                        "a comparison is [left, operator, right] with an operator of == != > < >= <= contains &";
-                return false;
-            }
-            cs.left = (*triple)[0].as_string()->get();
-            cs.op = op->bit;
-            cs.right = (*triple)[2].as_string()->get();
-            f.conditions.push_back(cs);
-        }
+    if (c) {
+        f.conditionFlags = c->flags;
+        for (const ComparisonModel& m : c->comparisons) f.conditions.push_back({m.left, m.op, m.right});
     }
     return true;
 }
@@ -164,8 +137,7 @@ bool LoadFileSpecs(const std::string& file, const toml::table& root, std::vector
             error = Where(file, t["storage"].node()->source()) + "'storage' is compressed, stored or external";
             return false;
         }
-        if (const toml::table* c = t["conditions"].as_table())
-            if (!Conditions(file, *c, f, error)) return false;
+        if (!Conditions(file, t, f, error)) return false;
         out.push_back(f);
     }
     return true;

@@ -15,9 +15,11 @@
 #include <mutex>
 #include <thread>
 
+#include "fields.h"
 #include "files.h"
 #include "format/file_stream_layout.h"
 #include "format/package_layout.h"
+#include "format/path_permutation.h"
 #include "package_writer.h"
 #include "pe_version.h"
 
@@ -76,7 +78,7 @@ void PutU64LE(Bytes& b, uint64_t v) {
 uint64_t FileTimeOf(time_t t) { return ((uint64_t)t + 11644473600ull) * 10000000ull; }
 
 struct Prepared {
-    Bytes header;  // header, conditions and scrambled path (volume table added at layout)
+    Bytes header;  // header, conditions and permuted path (volume table added at layout)
     Bytes data;
     uint64_t sourceSize = 0;
     std::string error;
@@ -109,7 +111,7 @@ Bytes EntryHead(const ResolvedFile& f, uint32_t flags, uint64_t mtime, const PeV
             h.insert(h.end(), c.right.begin(), c.right.end());
         }
     }
-    for (char c : f.target) h.push_back(layout::ScrambleByte((uint8_t)c));
+    for (char c : f.target) h.push_back(PermuteByte((uint8_t)c));
     return h;
 }
 
@@ -120,7 +122,7 @@ void Prepare(const ResolvedFile& f, const FileDataOptions& o, Prepared& p) {
     uint64_t mtime = 0;
     if (s.storage == FileSpec::External) {
         flags |= layout::kFileExternal;
-        p.data.assign(s.source.begin(), s.source.end());
+        p.data.assign(f.sourcePath.begin(), f.sourcePath.end());
     } else {
         Bytes raw;
         if (!ReadWholeFile(f.sourcePath, raw)) {
@@ -189,7 +191,13 @@ bool ResolveFileSpecs(const std::vector<FileSpec>& specs, const std::string& pro
     out.clear();
     for (const FileSpec& s : specs) {
         if (s.storage == FileSpec::External) {
-            out.push_back({&s, "", s.target});
+            std::string ansi;
+            size_t bad = 0;
+            if (!ToAnsi(s.source, ansi, bad)) {
+                error = s.source + ": the source path has a character the package cannot carry";
+                return false;
+            }
+            out.push_back({&s, ansi, s.target});  // the path on the installation media
             continue;
         }
         std::string src = s.source[0] == '/' ? s.source : projectDir + "/" + s.source;
@@ -218,6 +226,17 @@ bool ResolveFileSpecs(const std::vector<FileSpec>& specs, const std::string& pro
             return false;
         }
     }
+    // Target paths go into the package in the ANSI code page (Windows-1252).
+    for (ResolvedFile& f : out) {
+        std::string ansi;
+        size_t bad = 0;
+        if (!ToAnsi(f.target, ansi, bad)) {
+            error = f.target + ": the target path has a character the package cannot carry (byte " +
+                    std::to_string(bad) + ")";
+            return false;
+        }
+        f.target = ansi;
+    }
     return true;
 }
 
@@ -232,7 +251,7 @@ bool BuildFileStream(const std::vector<ResolvedFile>& files, const FileDataOptio
     uint64_t totalBytes = 0;
     for (const ResolvedFile& f : files) {
         struct stat st;
-        if (!f.sourcePath.empty() && stat(f.sourcePath.c_str(), &st) == 0) totalBytes += (uint64_t)st.st_size;
+        if (f.spec->storage != FileSpec::External && stat(f.sourcePath.c_str(), &st) == 0) totalBytes += (uint64_t)st.st_size;
     }
     auto worker = [&]() {
         for (size_t i; (i = next++) < files.size();) {
@@ -335,6 +354,7 @@ bool AppendFileStream(PackageWriter& w, const Project& project, std::vector<Byte
     FileStream stream;
     uint32_t at = w.Offset();
     if (!BuildFileStream(files, project.fileData, at, stream, error)) return false;
+    WriteSelectionTotals(w, files);
     w.AppendPart(stream.first);
     w.SetWord(layout::hdr::kFileCount, stream.count);
     w.SetWord(layout::hdr::kFileOffset, at);

@@ -3,6 +3,7 @@
 // compiled for the host. Texts are printed quoted, with \xNN for bytes
 // outside printable ASCII.
 #include "inspect.h"
+#include "inspect_files.h"
 
 #include <string>
 
@@ -213,5 +214,6 @@ bool InspectSetup(const char* path, FILE* out) {
     std::fprintf(out, "table of contents: %d (%s)\n", toc, TocResultText(toc));
     if (toc != kTocOk) return false;
     PrintToc(out);
-    return PrintResources(path, out);
+    if (!PrintResources(path, out)) return false;
+    return InspectFileStream(path, out);
 }

@@ -40,6 +40,9 @@ foreach(src ${WIN_TOOLS})
   add_executable(${name} ${src})
   target_include_directories(${name} PRIVATE ${ZELVAN_INCLUDES})
   target_compile_definitions(${name} PRIVATE ${WIN_DEFS})
+  if(name MATCHES "_rt$")  # tools that drive runtime code link the runtime library
+    target_link_libraries(${name} PRIVATE runtime_win)
+  endif()
   target_link_libraries(${name} PRIVATE ${WIN_SYSLIBS})
   target_link_options(${name} PRIVATE ${WIN_LINK})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
@@ -81,7 +84,8 @@ file(GLOB E2E_TESTS CONFIGURE_DEPENDS ${ZELVAN_ROOT}/tests/e2e/*.sh)
 foreach(t ${E2E_TESTS})
   get_filename_component(name ${t} NAME_WE)
   add_test(NAME e2e-${name} COMMAND bash ${t})
-  set_tests_properties(e2e-${name} PROPERTIES ENVIRONMENT "${WINE_TEST_ENV}" TIMEOUT 600)
+  # Exit code 77: the test does not apply yet (it says why).
+  set_tests_properties(e2e-${name} PROPERTIES ENVIRONMENT "${WINE_TEST_ENV}" TIMEOUT 600 SKIP_RETURN_CODE 77)
 endforeach()
 
 # Plug-in DLLs (build/win/plugins/): the SDK's sample, the test plug-in in

@@ -9,7 +9,8 @@
 //   |   u32 count, count x {u32 L1, L1 bytes,|   | next FileEntry ...        |
 //   |   u32 op, u32 L2, L2 bytes}           |
 //   | target path, nameLength bytes,        |
-//   |   each byte bit-permuted (Scramble)   |
+//   |   each byte bit-permuted (format/     |
+//   |   path_permutation.h)                 |
 //   | volume table, VolumeCount x u32:      |
 //   |   word k = end offset (exclusive) of  |
 //   |   the data in the k-th volume used    |
@@ -80,22 +81,5 @@ static const uint32_t kMaxNameLength = 32768;
 static const uint32_t kMaxVolumeCount = 999;  // volume numbers have three digits
 static const uint32_t kMaxConditionCount = 4096;
 static const uint32_t kMaxConditionText = 65536;
-
-// The per-byte bit permutation of stored target paths. Bit i of the stored
-// byte is bit kScrambleBits[i] of the plain byte. Builder and runtime share
-// this table: ScrambleByte writes, UnscrambleByte reads.
-static const uint8_t kScrambleBits[8] = {5, 2, 7, 0, 6, 3, 1, 4};
-
-inline uint8_t ScrambleByte(uint8_t plain) {
-    uint8_t out = 0;
-    for (int i = 0; i < 8; i++) out |= (uint8_t)(((plain >> kScrambleBits[i]) & 1u) << i);
-    return out;
-}
-
-inline uint8_t UnscrambleByte(uint8_t stored) {
-    uint8_t out = 0;
-    for (int i = 0; i < 8; i++) out |= (uint8_t)(((stored >> i) & 1u) << kScrambleBits[i]);
-    return out;
-}
 
 }  // namespace layout

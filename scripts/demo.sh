@@ -49,10 +49,28 @@ changed=$(cd "$WINEPREFIX/drive_c" && find . -type f -cnewer "$marker" \
             ! -path './windows/*.log' ! -path './users/*/Temp/*' ! -path './windows/temp/*' \
             | sed 's|^\./||' | sort)
 if [ -z "$changed" ]; then
-  echo "(none: the package holds no files yet)"
+  echo "(none)"
 else
   while IFS= read -r f; do
     printf '  C:\\%s  (%s bytes)\n' "${f//\//\\}" "$(stat -c %s "$WINEPREFIX/drive_c/$f")"
   done <<<"$changed"
 fi
+
+echo "== registry keys of the example product"
+for key in 'HKLM\Software\Zelvan Example Vendor\Hello' 'HKCR\.hello'; do
+  "$WINE" reg query "$key" /s </dev/null 2>/dev/null | tr -d '\r' | grep -v '^$' | sed 's/^/  /' \
+    || echo "  $key: (not written)"
+done
+
+echo "== shortcuts in the program group, read back through the shell link object"
+programs=$(wine_reg_get 'HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders' Programs)
+group="$WINEPREFIX/drive_c/${programs#C:\\}"
+group="${group//\\//}"
+found=0
+while IFS= read -r -d '' link; do
+  found=1
+  echo "  $(basename "$link")"
+  wine_run 30 "$root/build/win/tools/lnkinfo.exe" "$(wine_path "$link")" | tr -d '\r' | sed 's/^/    /'
+done < <(find "$group" -name '*.lnk' -cnewer "$marker" -print0 2>/dev/null)
+[ "$found" = 1 ] || echo "  (none)"
 [ "$WINE_RC" = 1 ]

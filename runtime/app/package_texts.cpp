@@ -2,6 +2,7 @@
 #include <initializer_list>
 
 #include "app/startup.h"
+#include "engine/progress.h"
 #include "foundation/setup_state.h"
 #include "package/plugin.h"
 #include "text/variables.h"
@@ -16,6 +17,8 @@ void PreparePackageTexts() {
         ExpandVariables(*text);
     // 3. The plug-in's text slot.
     StorePluginTextSlot();
-    // 2 and 4 (the file-safe product name, the space and progress totals of
-    // the header) join with their owners.
+    // 4. The required space and the progress totals of the selected type
+    // (typical unless a page chose otherwise: see docs/install-run.md).
+    TakeHeaderTotals();
+    // 2 (the file-safe product name) joins with its owner.
 }

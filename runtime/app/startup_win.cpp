@@ -6,6 +6,8 @@
 #include "app/exit_path.h"
 #include "app/startup.h"
 #include "engine/install_run.h"
+#include "engine/programs.h"
+#include "engine/registrations.h"
 #include "foundation/errors.h"
 #include "foundation/setup_state.h"
 #include "package/locator.h"
@@ -96,14 +98,17 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     // the plug-in's first two calls.
     StoreLateServiceSlots();
     CallAdvancedEntry();
+    SetPhaseRunner(RunFileOperations);  // the event actions join in front of the file operations
     HookEntryPoint0();
 
     if (g_Setup.Silent) {
-        bool installed = RunInstallation(nullptr);
+        // A run that stops ends through the one exit path: what the
+        // uninstall log recorded is rolled back, then the failure code.
+        if (!RunInstallation(nullptr)) ExitSetup(0);
+        // Launcher mode joins here.
+        SetShutdownCleanup(ReleaseResources);  // a restart releases them before it asks
+        FinishSilentSetup();  // pending replacements, then the restart or the finish actions
         ReleaseResources();
-        if (!installed) return (int)ExitCodeFor(false);
-        // Launcher mode, the pending replacements with the restart, and the
-        // finish actions follow the run here.
         return (int)ExitCodeFor(true);
     }
     // The wizard and its message loop join here.

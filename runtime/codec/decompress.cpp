@@ -104,7 +104,7 @@ int32_t DecompressToFile(const char* source, const char* destination, uint32_t o
         ClosePackageFile(c.source);
         return kDecompressNoDestination;
     }
-    FileSeek(c.source, offset);
+    StartChunkReads(c.source, offset);
     g_Setup.CodecOutput = c.destination;
 
     MemberIo io;
@@ -113,6 +113,7 @@ int32_t DecompressToFile(const char* source, const char* destination, uint32_t o
     io.write = Write;
     io.problem = Problem;
     int32_t result = ExpandMember(CodecState(), io);
+    EndChunkReads();
 
     g_Setup.CodecOutput = nullptr;
     ClosePackageFile(c.source);

@@ -50,9 +50,11 @@ const uint32_t kSub = 0x4000u;      // pointer: value = subtable start, bits 8-1
 const uint32_t kEob = 0x2000u;      // end of block
 const uint32_t kBad = 0x1000u;      // a code the stream must not use
 
-const uint32_t kWindowSlack = 16;
+const uint32_t kWindowSlack = 32;  // word copies run up to 15 bytes past a match
 const uint32_t kFastOutLimit = kCodecWindowSize - 260;
 const uint32_t kFastInMargin = 16;
+const uint32_t kLitMask = (1u << kLitTableBits) - 1;
+const uint32_t kDistMask = (1u << kDistTableBits) - 1;
 
 const uint16_t kLenBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
                                31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
@@ -78,33 +80,37 @@ inline uint64_t Load64(const uint8_t* p) {
 #endif
     return v;
 }
-inline void Store64(uint8_t* p, uint64_t v) { std::memcpy(p, &v, 8); }
 
-uint32_t MakeEntry(TableKind kind, uint32_t sym, uint32_t len) {
-    switch (kind) {
-        case kPreCodes: return (sym << 16) | len;
-        case kLitCodes:
-            if (sym < 256) return kLit | (sym << 16) | len;
-            if (sym == 256) return kExc | kEob | len;
-            if (sym <= 285) {
-                uint32_t i = sym - 257;
-                return ((uint32_t)kLenBase[i] << 16) | (len << 8) | (len + kLenExtra[i]);
-            }
-            return kExc | kBad | len;
-        case kDistCodes:
-            if (sym < 30) return ((uint32_t)kDistBase[sym] << 16) | (len << 8) | (len + kDistExtra[sym]);
-            return kExc | kBad | len;
-    }
-    return kExc | kBad | len;
+// What an entry holds apart from its code length, by symbol: the value and
+// flags, and in the low byte the number of extra bits. MakeEntry adds the
+// code length (to the bits to consume, and as the start of the extra bits).
+uint32_t g_LitBase[288];
+uint32_t g_DistBase[32];
+
+uint32_t LitBase(uint32_t sym) {
+    if (sym < 256) return kLit | (sym << 16);
+    if (sym == 256) return kExc | kEob;
+    if (sym <= 285) return ((uint32_t)kLenBase[sym - 257] << 16) | kLenExtra[sym - 257];
+    return kExc | kBad;
 }
 
-uint32_t ReverseBits(uint32_t code, uint32_t len) {
-    uint32_t r = 0;
-    for (uint32_t i = 0; i < len; i++) {
-        r = (r << 1) | (code & 1);
-        code >>= 1;
-    }
-    return r;
+uint32_t DistBase(uint32_t sym) {
+    if (sym < 30) return ((uint32_t)kDistBase[sym] << 16) | kDistExtra[sym];
+    return kExc | kBad;
+}
+
+template <TableKind kind>
+inline uint32_t MakeEntry(uint32_t sym, uint32_t len) {
+    if (kind == kPreCodes) return (sym << 16) | len;
+    uint32_t base = kind == kLitCodes ? g_LitBase[sym] : g_DistBase[sym];
+    return base + (len << 8) + len;
+}
+
+uint8_t g_Reverse8[256];
+bool g_ReverseReady = false;
+
+inline uint32_t ReverseBits(uint32_t code, uint32_t len) {
+    return ((uint32_t)g_Reverse8[code & 0xFF] << 8 | g_Reverse8[(code >> 8) & 0xFF]) >> (16 - len);
 }
 
 // Builds the decode table of a canonical code from its code lengths
@@ -112,7 +118,18 @@ uint32_t ReverseBits(uint32_t code, uint32_t len) {
 // single code of length 1 excepted, as encoders emit it for one-symbol
 // alphabets), or an empty literal/length or code-length set. An empty
 // distance set gives a table that rejects every distance.
-bool BuildTable(const uint8_t* lens, uint32_t n, uint32_t* table, uint32_t tb, TableKind kind) {
+template <TableKind kind>
+bool BuildTable(const uint8_t* lens, uint32_t n, uint32_t* table, uint32_t tb) {
+    if (!g_ReverseReady) {
+        for (uint32_t b = 0; b < 256; b++) {
+            uint32_t r = 0;
+            for (int i = 0; i < 8; i++) r |= ((b >> i) & 1u) << (7 - i);
+            g_Reverse8[b] = (uint8_t)r;
+        }
+        for (uint32_t i = 0; i < 288; i++) g_LitBase[i] = LitBase(i);
+        for (uint32_t i = 0; i < 32; i++) g_DistBase[i] = DistBase(i);
+        g_ReverseReady = true;
+    }
     uint32_t count[16] = {};
     for (uint32_t i = 0; i < n; i++) count[lens[i]]++;
     count[0] = 0;
@@ -135,7 +152,7 @@ bool BuildTable(const uint8_t* lens, uint32_t n, uint32_t* table, uint32_t tb, T
     }
     if (left > 0) {
         if (kind == kPreCodes || codes != 1 || maxLen != 1) return false;
-        for (uint32_t i = 0; i < mainSize; i++) table[i] = kExc | kBad | 1;
+        table[0] = table[1] = kExc | kBad | 1;  // the doubling below spreads them
     }
 
     // Symbols sorted by (length, symbol), with their canonical codes.
@@ -157,16 +174,28 @@ bool BuildTable(const uint8_t* lens, uint32_t n, uint32_t* table, uint32_t tb, T
         lenOf[k] = (uint8_t)l;
     }
 
+    // Codes up to tb bits: each is written once into a table of 2^len
+    // entries, and the table doubles (copying itself) as the length grows,
+    // so that each code ends up at every index whose low bits are its
+    // reversed code. A longer code never lands on a shorter one's copies.
+    uint32_t k = 0, size = 2;
+    for (uint32_t l = 1; l <= tb; l++) {
+        while (size < (1u << l)) {
+            std::memcpy(table + size, table, size * sizeof(uint32_t));
+            size *= 2;
+        }
+        for (; k < codes && lenOf[k] == l; k++) table[ReverseBits(codeOf[k], l)] = MakeEntry<kind>(sorted[k], l);
+    }
+    while (size < mainSize) {
+        std::memcpy(table + size, table, size * sizeof(uint32_t));
+        size *= 2;
+    }
+
     uint32_t subNext = mainSize, subBase = 0, subBits = 0;
     uint32_t groupEnd = 0;  // first sorted index after the current subtable's group
-    for (uint32_t k = 0; k < codes; k++) {
+    for (; k < codes; k++) {
         uint32_t l = lenOf[k], sym = sorted[k];
         uint32_t rev = ReverseBits(codeOf[k], l);
-        if (l <= tb) {
-            uint32_t e = MakeEntry(kind, sym, l);
-            for (uint32_t i = rev; i < mainSize; i += 1u << l) table[i] = e;
-            continue;
-        }
         if (k >= groupEnd) {
             // A new prefix: its codes are contiguous; the last is the longest.
             uint32_t top = codeOf[k] >> (l - tb);
@@ -179,7 +208,7 @@ bool BuildTable(const uint8_t* lens, uint32_t n, uint32_t* table, uint32_t tb, T
             table[rev & (mainSize - 1)] = kExc | kSub | (subBase << 16) | (subBits << 8) | tb;
         }
         uint32_t rel = l - tb;
-        uint32_t e = MakeEntry(kind, sym, rel);
+        uint32_t e = MakeEntry<kind>(sym, rel);
         for (uint32_t i = rev >> tb; i < (1u << subBits); i += 1u << rel) table[subBase + i] = e;
     }
     return true;
@@ -191,9 +220,9 @@ void BuildFixedTables() {
     for (int i = 144; i < 256; i++) lens[i] = 9;
     for (int i = 256; i < 280; i++) lens[i] = 7;
     for (int i = 280; i < 288; i++) lens[i] = 8;
-    BuildTable(lens, 288, g_FixedLit, kLitTableBits, kLitCodes);
+    BuildTable<kLitCodes>(lens, 288, g_FixedLit, kLitTableBits);
     for (int i = 0; i < 32; i++) lens[i] = 5;
-    BuildTable(lens, 32, g_FixedDist, kDistTableBits, kDistCodes);
+    BuildTable<kDistCodes>(lens, 32, g_FixedDist, kDistTableBits);
     g_FixedReady = true;
 }
 
@@ -257,33 +286,45 @@ void FlushFull(Inflater& z) {
 // ------------------------------------------------------------ match copies
 
 // Copies a match whose source does not wrap: dist <= pos, pos + len within
-// the window. Word copies may write up to 7 bytes past the match; those
+// the window. Word copies may write up to 15 bytes past the match; those
 // bytes (history, or slack) are saved and restored.
 inline void CopyMatch(uint8_t* w, uint32_t pos, uint32_t dist, uint32_t len) {
     uint8_t* dst = w + pos;
     const uint8_t* src = dst - dist;
     uint8_t* end = dst + len;
-    uint64_t saved;
-    std::memcpy(&saved, end, 8);
+    uint64_t saved0, saved1;
+    std::memcpy(&saved0, end, 8);
+    std::memcpy(&saved1, end + 8, 8);
     if (dist >= 8) {
-        do {
-            uint64_t v;
+        // Two words at once cover most matches without a loop branch.
+        uint64_t v;
+        std::memcpy(&v, src, 8);
+        std::memcpy(dst, &v, 8);
+        std::memcpy(&v, src + 8, 8);
+        std::memcpy(dst + 8, &v, 8);
+        dst += 16;
+        src += 16;
+        while (dst < end) {
             std::memcpy(&v, src, 8);
             std::memcpy(dst, &v, 8);
             dst += 8;
             src += 8;
-        } while (dst < end);
+        }
     } else if (dist == 1) {
         uint64_t v = 0x0101010101010101ull * *src;
-        do {
+        std::memcpy(dst, &v, 8);
+        std::memcpy(dst + 8, &v, 8);
+        dst += 16;
+        while (dst < end) {
             std::memcpy(dst, &v, 8);
             dst += 8;
-        } while (dst < end);
+        }
     } else {
         do *dst++ = *src++;
         while (dst < end);
     }
-    std::memcpy(end, &saved, 8);
+    std::memcpy(end, &saved0, 8);
+    std::memcpy(end + 8, &saved1, 8);
 }
 
 // A match whose source starts before the window's index 0 (dist > pos, the
@@ -359,26 +400,33 @@ int32_t DecodeHuffmanBlock(Inflater& z, const uint32_t* lit, const uint32_t* dis
         uint32_t pos = z.pos;
         const bool wrapped = z.wrapped;
         int32_t result = kGoOn;
-        if (z.overrun == 0) {
+        if (z.overrun == 0 && inEnd - in >= (std::ptrdiff_t)kFastInMargin && pos <= kFastOutLimit) {
+            // Invariant at the top of the loop: e is the main-table entry of
+            // the next symbol (looked up with at least 11 valid bits), so its
+            // load overlaps the previous iteration's work.
+            bb |= Load64(in) << (uint8_t)bc;
+            in += (63 - (uint8_t)bc) >> 3;
+            bc |= 56;
+            uint32_t e = lit[bb & kLitMask];
             while (inEnd - in >= (std::ptrdiff_t)kFastInMargin && pos <= kFastOutLimit) {
-                bb |= Load64(in) << bc;
-                in += (63 - bc) >> 3;
+                bb |= Load64(in) << (uint8_t)bc;
+                in += (63 - (uint8_t)bc) >> 3;
                 bc |= 56;
-                uint32_t e = lit[bb & ((1u << kLitTableBits) - 1)];
                 if (e & kLit) {
-                    bb >>= (e & 0xFF);
-                    bc -= (e & 0xFF);
+                    bb >>= (e & 0x3F);
+                    bc -= e;
                     w[pos++] = (uint8_t)(e >> 16);
-                    e = lit[bb & ((1u << kLitTableBits) - 1)];
+                    e = lit[bb & kLitMask];
                     if (e & kLit) {
-                        bb >>= (e & 0xFF);
-                        bc -= (e & 0xFF);
+                        bb >>= (e & 0x3F);
+                        bc -= e;
                         w[pos++] = (uint8_t)(e >> 16);
-                        e = lit[bb & ((1u << kLitTableBits) - 1)];
+                        e = lit[bb & kLitMask];
                         if (e & kLit) {
-                            bb >>= (e & 0xFF);
-                            bc -= (e & 0xFF);
+                            bb >>= (e & 0x3F);
+                            bc -= e;
                             w[pos++] = (uint8_t)(e >> 16);
+                            e = lit[bb & kLitMask];
                             continue;
                         }
                     }
@@ -389,29 +437,30 @@ int32_t DecodeHuffmanBlock(Inflater& z, const uint32_t* lit, const uint32_t* dis
                         bc -= kLitTableBits;
                         e = lit[(e >> 16) + (uint32_t)(bb & ((1u << ((e >> 8) & 0xF)) - 1))];
                         if (e & kLit) {
-                            bb >>= (e & 0xFF);
-                            bc -= (e & 0xFF);
+                            bb >>= (e & 0x3F);
+                            bc -= e;
                             w[pos++] = (uint8_t)(e >> 16);
+                            e = lit[bb & kLitMask];
                             continue;
                         }
                     }
                     if (e & kExc) {
-                        bb >>= (e & 0xFF);
-                        bc -= (e & 0xFF);
+                        bb >>= (e & 0x3F);
+                        bc -= e;
                         result = (e & kEob) ? kBlockDone : kInflateBadData;
                         break;
                     }
                 }
-                uint32_t n = e & 0xFF;
+                uint32_t n = e & 0x3F;
                 uint32_t len = (e >> 16) + (uint32_t)((bb & ((1ull << n) - 1)) >> ((e >> 8) & 0xF));
                 bb >>= n;
-                bc -= n;
-                if (bc < 28) {
-                    bb |= Load64(in) << bc;
-                    in += (63 - bc) >> 3;
+                bc -= e;
+                if ((uint8_t)bc < 28) {
+                    bb |= Load64(in) << (uint8_t)bc;
+                    in += (63 - (uint8_t)bc) >> 3;
                     bc |= 56;
                 }
-                e = dist[bb & ((1u << kDistTableBits) - 1)];
+                e = dist[bb & kDistMask];
                 if (e & kExc) {
                     if (e & kSub) {
                         bb >>= kDistTableBits;
@@ -423,10 +472,11 @@ int32_t DecodeHuffmanBlock(Inflater& z, const uint32_t* lit, const uint32_t* dis
                         break;
                     }
                 }
-                n = e & 0xFF;
+                n = e & 0x3F;
                 uint32_t d = (e >> 16) + (uint32_t)((bb & ((1ull << n) - 1)) >> ((e >> 8) & 0xF));
                 bb >>= n;
-                bc -= n;
+                bc -= e;
+                e = lit[bb & kLitMask];  // at least 28 bits remain
                 if (d <= pos) {
                     CopyMatch(w, pos, d, len);
                 } else if (wrapped) {
@@ -440,7 +490,7 @@ int32_t DecodeHuffmanBlock(Inflater& z, const uint32_t* lit, const uint32_t* dis
         }
         z.in = in;
         z.bitbuf = bb;
-        z.bitcount = bc;
+        z.bitcount = (uint8_t)bc;  // the fast loop keeps only the low byte exact
         z.pos = pos;
         if (result != kGoOn) return result;
         if (z.pos == kCodecWindowSize) FlushFull(z);
@@ -505,7 +555,7 @@ int32_t DynamicBlock(Inflater& z) {
         Consume(z, 3);
     }
     if (Truncated(z)) return Fail(z);
-    if (!BuildTable(pre, 19, z.preTable, 7, kPreCodes)) return kInflateBadData;
+    if (!BuildTable<kPreCodes>(pre, 19, z.preTable, 7)) return kInflateBadData;
     uint8_t lens[286 + 30];
     uint32_t total = hlit + hdist, i = 0;
     while (i < total) {
@@ -536,8 +586,8 @@ int32_t DynamicBlock(Inflater& z) {
     }
     if (Truncated(z)) return Fail(z);
     if (lens[256] == 0) return kInflateBadData;
-    if (!BuildTable(lens, hlit, z.litTable, kLitTableBits, kLitCodes)) return kInflateBadData;
-    if (!BuildTable(lens + hlit, hdist, z.distTable, kDistTableBits, kDistCodes)) return kInflateBadData;
+    if (!BuildTable<kLitCodes>(lens, hlit, z.litTable, kLitTableBits)) return kInflateBadData;
+    if (!BuildTable<kDistCodes>(lens + hlit, hdist, z.distTable, kDistTableBits)) return kInflateBadData;
     return DecodeHuffmanBlock(z, z.litTable, z.distTable);
 }
 

@@ -7,6 +7,7 @@
 #include "format/package_layout.h"
 #include "foundation/file_io.h"
 #include "foundation/setup_state.h"
+#include "text/value_format.h"
 
 namespace {
 
@@ -100,7 +101,7 @@ int32_t ExtractFileStream(const char* folder) {
         }
         uint32_t dataPosition = EntryDataPosition(e, conditionSize);
         s.PackagePosition = dataPosition;
-        UnscrambleTargetPath(target);
+        UnpermuteBytes(target);
         ByteString out = ExtractTargetPath(target, folder);
         if (!WriteEntry(e, out, dataPosition, &consumed)) {
             FreeFileEntry(e);

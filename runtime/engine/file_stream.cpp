@@ -10,10 +10,20 @@
 #include "foundation/errors.h"
 #include "foundation/setup_state.h"
 #include "package/condition_stream.h"
+#include "text/value_format.h"
 
 namespace {
 
 uint32_t g_LastChunkError = 0;
+
+// The position of the handle that the running reader (codec or
+// CopyStoredData) reads through, so that a refill needs no system call to
+// learn it. Valid only between StartChunkReads and EndChunkReads.
+struct ChunkPosition {
+    bool valid = false;
+    FileHandle handle = nullptr;
+    uint32_t position = 0;
+} g_Chunk;
 
 uint32_t LE32(const uint8_t* p) {
     return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
@@ -149,7 +159,7 @@ int32_t ReadPackageChunk(FileHandle* handle, uint8_t* buffer, uint32_t wanted, u
     SetupState& s = g_Setup;
     g_LastChunkError = 0;
     *readCount = 0;
-    uint32_t p = FileTell(*handle);
+    uint32_t p = g_Chunk.valid && g_Chunk.handle == *handle ? g_Chunk.position : FileTell(*handle);
     uint32_t limit = CurrentLimit();
     uint32_t request = wanted;
     if ((uint64_t)p + wanted > limit) request = limit > p ? limit - p : 0;
@@ -157,6 +167,9 @@ int32_t ReadPackageChunk(FileHandle* handle, uint8_t* buffer, uint32_t wanted, u
     if (n < 0) g_LastChunkError = FileLastError();
     bool readOk = n >= 0;
     uint32_t count = readOk ? (uint32_t)n : 0;
+    // Reads are sequential, so the position after them is known without
+    // asking the system again (only after a failed read it is asked).
+    uint32_t after = readOk ? p + count : FileTell(*handle);
     if (readOk && count < wanted && (int32_t)(s.CurrentVolume - s.FirstVolume) < (int32_t)s.VolumeCount - 1) {
         // The finished volume is closed even when held: its disk may be
         // taken out for the next one.
@@ -173,11 +186,27 @@ int32_t ReadPackageChunk(FileHandle* handle, uint8_t* buffer, uint32_t wanted, u
         int32_t m = rest ? FileRead(*handle, buffer + count, rest) : 0;
         if (m < 0) g_LastChunkError = FileLastError();
         if (m > 0) count += (uint32_t)m;
+        after = m >= 0 ? (uint32_t)m : FileTell(*handle);
     }
     *readCount = count;
-    s.PackagePosition = FileTell(*handle);
+    s.PackagePosition = after;
+    if (g_Chunk.valid) {
+        g_Chunk.handle = *handle;
+        g_Chunk.position = after;
+    }
     return 1;
 }
+
+bool StartChunkReads(FileHandle handle, uint32_t offset) {
+    g_Chunk.valid = false;
+    if (!FileSeek(handle, offset)) return false;
+    g_Chunk.valid = true;
+    g_Chunk.handle = handle;
+    g_Chunk.position = offset;
+    return true;
+}
+
+void EndChunkReads() { g_Chunk.valid = false; }
 
 uint32_t LastChunkError() { return g_LastChunkError; }
 
@@ -220,12 +249,13 @@ bool CopyStoredData(const char* destination, uint32_t offset, uint32_t size, boo
     if (size == 0 || offset == 0) return false;
     FileHandle src = OpenPackageFile(g_Setup.CurrentVolumePath.CStr());
     if (!src) return false;
-    if (!FileSeek(src, offset)) {
+    if (!(spanning ? StartChunkReads(src, offset) : FileSeek(src, offset))) {
         ClosePackageFile(src);
         return false;
     }
     FileHandle dst = FileCreate(destination, true);
     if (!dst) {
+        EndChunkReads();
         ClosePackageFile(src);
         return false;
     }
@@ -253,6 +283,7 @@ bool CopyStoredData(const char* destination, uint32_t offset, uint32_t size, boo
         if (!lastComplete) break;
     }
     delete[] buffer;
+    EndChunkReads();
     ClosePackageFile(src);
     FileClose(dst);
     return copied == size && lastComplete;
@@ -270,6 +301,4 @@ int32_t ImageKindAt(uint32_t offset) {
     return 0;
 }
 
-void UnscrambleTargetPath(ByteString& path) {
-    for (uint32_t i = 0; i < path.Length; i++) path.Data[i] = layout::UnscrambleByte(path.Data[i]);
-}
+void UnscrambleTargetPath(ByteString& path) { UnpermuteBytes(path); }

@@ -43,7 +43,7 @@ enum : int32_t {
 };
 
 // Reads the entry at PackagePosition of CurrentVolumePath: header,
-// conditions, target path (still scrambled) and volume table (which becomes
+// conditions, target path (still permuted: UnpermuteBytes restores it) and volume table (which becomes
 // the reader's, FirstVolume = CurrentVolume). PackagePosition is not moved.
 // The file phase reads every entry and its data from the same package file:
 // HoldPackageFile(true) at its start keeps that file open across entries
@@ -72,6 +72,11 @@ void SetVolumeTable(const uint32_t* limits, uint32_t count);
 // goes on there (the handle variable then holds the new volume's handle).
 // Sets *readCount and PackagePosition; always returns 1.
 int32_t ReadPackageChunk(FileHandle* handle, uint8_t* buffer, uint32_t wanted, uint32_t* readCount);
+// Seeks `handle` to `offset` and tells ReadPackageChunk that, until
+// EndChunkReads, the handle is read only through it: its position is then
+// tracked instead of asked from the system for every refill.
+bool StartChunkReads(FileHandle handle, uint32_t offset);
+void EndChunkReads();
 // The system error of the last failed read of ReadPackageChunk, 0 when its
 // last read did not fail.
 uint32_t LastChunkError();
@@ -94,19 +99,20 @@ bool CopyStoredData(const char* destination, uint32_t offset, uint32_t size, boo
 // current volume cannot be opened.
 int32_t ImageKindAt(uint32_t offset);
 
-// Restores a stored target path in place (the inverse of the builder's
-// bit permutation).
+// Restores a stored target path in place (UnpermuteBytes).
 void UnscrambleTargetPath(ByteString& path);
 
 // ---------------------------------------------------------------- external entries
 
-// The expansion applied to an External entry's source path (placeholders:
-// folders, installer values, variables). Null: the path is used as stored.
+// The expansion applied to an External entry's source path: the install run
+// installs the three placeholder passes (ExpandStandard). Null: the path is
+// used as stored (host tools).
 typedef void (*SourcePathExpander)(ByteString& path);
 SourcePathExpander SetSourcePathExpander(SourcePathExpander expander);
 
 // For an External entry whose data (the source path, dataSize bytes) is at
-// `dataPosition` of the current volume. Sets `sourcePath`, marks the data
+// `dataPosition` of the current volume. Sets `sourcePath` (expanded by the
+// installed SourcePathExpander), marks the data
 // consumed and moves PackagePosition past it; on success takes dataSize,
 // times, version and translation from the source file. Returns 1 (install
 // from the source), 0 (skip the file) or -1 (abandon the installation).

@@ -9,6 +9,7 @@
 #include "format/package_layout.h"
 #include "foundation/errors.h"
 #include "foundation/setup_state.h"
+#include "text/value_format.h"
 #include "uninstall/uninstall_log.h"
 
 namespace {
@@ -182,7 +183,7 @@ bool InstallFiles() {
         if (ReadFileEntry(entry, target, &conditionSize) != kEntryOk) continue;
         uint32_t dataPosition = EntryDataPosition(entry, conditionSize);
         s.PackagePosition = dataPosition;
-        UnscrambleTargetPath(target);
+        UnpermuteBytes(target);
         if (InstallEntry(entry, target, dataPosition, consumed) == kEntryStop) {
             FreeFileEntry(entry);
             HoldPackageFile(false);

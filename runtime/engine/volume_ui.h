@@ -6,8 +6,8 @@
 
 #include "foundation/byte_string.h"
 #include "foundation/errors.h"
-
 #include "text/text_platform.h"  // PathExists
+
 // Shows the next-volume dialog for `candidate` (which Browse may change).
 // 1 for OK, 0 for Cancel.
 int32_t NextVolumeDialog(ByteString& candidate);

@@ -1,6 +1,4 @@
 // Host side of volume changes: no dialog (a missing volume is cancelled).
-#include <sys/stat.h>
-
 #include "engine/volume_ui.h"
 
 int32_t NextVolumeDialog(ByteString&) { return 0; }

@@ -94,6 +94,8 @@ struct SetupState {
     uint32_t InstallPhase = 0;       // 1..8 while the run goes on
     void* ProgressWindow = nullptr;  // the progress page (HWND); null in silent mode
     uint64_t ProgressTotalFiles = 0; // C: bytes of the product files for the chosen selection
+    uint64_t ProgressTotalMusic = 0; // B: size of the music converted in phase 2
+    uint64_t ProgressTotalSlides = 0; // A: size of the slideshow images converted in phase 3
     uint64_t InstalledBytes = 0;     // bytes reported by the file phase
 
     // --- file installation (engine/install_files: set by InstallFiles; its

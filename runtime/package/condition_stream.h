@@ -7,6 +7,7 @@
 
 #include "foundation/file_io.h"
 #include "package/records.h"
+#include "package/toc_records.h"  // FreeConditionSet
 
 // Results of ReadStreamConditions.
 enum : int32_t {
@@ -19,4 +20,3 @@ enum : int32_t {
 // flags 0 means no list: nothing is read and `*out` is null. The reading is
 // engine/condition_stream.h's (damage: -1 or -2 there, kConditionsDamaged here).
 int32_t ReadStreamConditions(FileHandle f, uint32_t flags, ConditionSet** out);
-void FreeConditionSet(ConditionSet* set);

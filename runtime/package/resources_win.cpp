@@ -110,6 +110,9 @@ int32_t LoadStartLanguage() {
 // Step 12: the uninstaller, whose path the uninstall log keeps.
 int32_t LoadUninstaller() {
     uint32_t size = Word(hdr::kUninstallerSize);
+    // A package that carries no uninstaller installs none: the run writes no
+    // log, and a rollback deletes what was recorded itself.
+    if (size == 0) g_Setup.Options |= kOptNoUninstaller;
     if (size == 0 || (g_Setup.Options & kOptNoUninstaller)) return kResourcesOk;
     ByteString& path = g_Setup.Uninstall.extractedUninstaller;
     if (!ExpandItemToTemp(path, Word(hdr::kUninstallerOffset), size, ".EXE")) {

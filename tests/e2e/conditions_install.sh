@@ -47,10 +47,10 @@ cases=(
   "count_bits|compare = [[\"<Count>\", \"&\", \"2\"]]|1"
   "any_one|match = \"any\", compare = [[\"1\", \"==\", \"2\"], [\"<RAM>\", \"==\", \"$ram\"]]|1"
   "all_one|compare = [[\"1\", \"==\", \"2\"], [\"<RAM>\", \"==\", \"$ram\"]]|0"
-  "os_xp|os = [\"winxp\"]|1"
-  "os_2000|os = [\"win2000\"], compare = [[\"1\", \"==\", \"1\"]]|0"
-  "os_any_nt|os = [\"any_nt\"]|1"
-  "os_any_9x|os = [\"any_9x\"]|0"
+  "os_xp|os = [\"xp\"]|1"
+  "os_2000|os = [\"2000\"], compare = [[\"1\", \"==\", \"1\"]]|0"
+  "os_any_nt|os = [\"nt\"]|1"
+  "os_any_9x|os = [\"9x\"]|0"
 )
 
 mkdir -p "$SCRATCH/src"
@@ -72,7 +72,7 @@ T
   for c in "${cases[@]}"; do
     IFS='|' read -r name cond _ <<<"$c"
     printf '%s\n' "$name" >"$SCRATCH/src/$name.txt"
-    printf '\n[[files]]\nsource = "src/%s.txt"\ntarget = "<InstallDir>\\\\%s.txt"\nconditions = { %s }\n' \
+    printf '\n[[files]]\nsource = "src/%s.txt"\ntarget = "<InstallDir>\\\\%s.txt"\ncondition = { %s }\n' \
       "$name" "$name" "$cond"
   done
 } >"$SCRATCH/p.toml"

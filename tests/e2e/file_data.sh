@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # File data end to end: a package with compressed (glob, recursive folder),
-# stored, empty and external entries, split over volumes, extracted by the
+# stored, empty and external entries, split over volumes, installed by the
 # silent setup under Wine and compared byte for byte. A missing volume ends a
 # silent setup with the failure exit code; volume 10 is named setup.010.
 source "$(dirname "$0")/../lib/e2e.sh"
@@ -27,7 +27,7 @@ P
 cat > "$SCRATCH/p.toml" <<'T'
 [product]
 name = "File Data Test"
-install_dir = "C:\\FileData"
+install_dir = "C:\\ztdata"
 
 [[files]]
 source = "src/docs/*.txt"
@@ -68,9 +68,9 @@ check_tree() {  # folder what
 # One volume.
 mkdir -p "$SCRATCH/one"
 "$BUILDER" "$SCRATCH/p.toml" -o "$SCRATCH/one/setup.exe" >/dev/null
+dest="$WINEPREFIX/drive_c/ztdata"
 wine_run 120 "$SCRATCH/one/setup.exe" /SILENT
 expect_eq "$WINE_RC" 1 "one volume, silent"
-dest="$WINEPREFIX/drive_c/FileData"
 check_tree "$dest" "one volume"
 rm -rf "$dest"
 
@@ -81,12 +81,16 @@ mkdir -p "$SCRATCH/split"
 ls "$SCRATCH/split" > "$SCRATCH/split.list"
 [ -e "$SCRATCH/split/setup.010" ] || fail "volume 10 is not named setup.010: $(tr '\n' ' ' < "$SCRATCH/split.list")"
 echo "ok: volume 10 is setup.010"
+"$BUILDER" inspect "$SCRATCH/split/setup.exe" > "$SCRATCH/inspect.txt"
+grep -q "file stream: 9 entries" "$SCRATCH/inspect.txt" || fail "inspect does not list the 9 entries"
+grep -q 'tree\\big.dat compressed .* volumes 2-' "$SCRATCH/inspect.txt" || fail "inspect: big.dat does not span volumes"
+echo "ok: inspect lists the file stream"
 wine_run 120 "$SCRATCH/split/setup.exe" /SILENT
 expect_eq "$WINE_RC" 1 "split package, silent"
 check_tree "$dest" "split package"
+rm -rf "$dest"
 
 # A missing volume in silent mode: the failure exit code, no dialog.
-rm -rf "$dest"
 mv "$SCRATCH/split/setup.004" "$SCRATCH/setup.004.away"
 wine_run 120 "$SCRATCH/split/setup.exe" /SILENT
 expect_eq "$WINE_RC" 0 "missing volume, silent"

@@ -64,7 +64,7 @@ attributes = ["hidden"]
 [[files]]
 source = "src/conditional.txt"
 target = "<InstallDir>\\conditional.txt"
-conditions = { os = ["win95"] }
+condition = { os = ["95"] }
 
 [[files]]
 source = "src/untyped.txt"

@@ -24,7 +24,7 @@ storage = "stored"
 [[files]]
 source = "src/f2.bin"
 target = "<InstallDir>\\f2.bin"
-conditions = { os = ["win95"] }
+condition = { os = ["95"] }
 [[files]]
 source = "src/f3.bin"
 target = "<InstallDir>\\f3.bin"
@@ -36,7 +36,7 @@ overwrite = 2
 source = "src/f5.bin"
 target = "<InstallDir>\\f5.bin"
 storage = "stored"
-conditions = { os = ["win95"] }
+condition = { os = ["95"] }
 [[files]]
 source = "src/f6.bin"
 target = "<InstallDir>\\f6.bin"

@@ -433,3 +433,78 @@ TEST(Crc32, MatchesZlib) {
 }
 
 }  // namespace
+
+namespace {
+
+// Bits in DEFLATE order: values LSB first, Huffman codes MSB first.
+struct BitWriter {
+    Bytes out;
+    uint32_t acc = 0, n = 0;
+    void Bits(uint32_t v, uint32_t count) {
+        for (uint32_t i = 0; i < count; i++) Bit((v >> i) & 1);
+    }
+    void Code(uint32_t code, uint32_t len) {
+        for (uint32_t i = len; i-- > 0;) Bit((code >> i) & 1);
+    }
+    void Bit(uint32_t b) {
+        acc |= b << n;
+        if (++n == 8) {
+            out.push_back((uint8_t)acc);
+            acc = n = 0;
+        }
+    }
+    void Align() {
+        while (n) Bit(0);
+    }
+};
+
+// A dynamic block whose distance code set is a single code of length 1 (the
+// incomplete set that is allowed): 'a', then a match of 3 at distance 1.
+// With `useMissingCode` the match uses the distance code that does not
+// exist.
+Bytes SingleDistanceCodeMember(bool useMissingCode) {
+    BitWriter w;
+    w.Bits(1, 1);   // BFINAL
+    w.Bits(2, 2);   // dynamic
+    w.Bits(1, 5);   // HLIT: 258 codes
+    w.Bits(0, 5);   // HDIST: 1 code
+    w.Bits(14, 4);  // HCLEN: 18 code-length codes
+    // Code-length code lengths in the stored order 16 17 18 0 8 7 9 6 10 5 11 4 12 3 13 2 14 1.
+    const uint32_t pre[18] = {0, 3, 2, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2};
+    for (uint32_t l : pre) w.Bits(l, 3);
+    // Precode: 1 -> 00, 2 -> 01, 18 -> 10, 0 -> 110, 17 -> 111.
+    w.Code(2, 2), w.Bits(97 - 11, 7);   // 97 zeros
+    w.Code(1, 2);                       // 'a': length 2
+    w.Code(2, 2), w.Bits(138 - 11, 7);  // 138 zeros
+    w.Code(2, 2), w.Bits(20 - 11, 7);   // 20 zeros
+    w.Code(1, 2);                       // 256: length 2
+    w.Code(0, 2);                       // 257: length 1
+    w.Code(0, 2);                       // distance 0: length 1
+    // Literal/length codes: 257 -> 0, 'a' -> 10, 256 -> 11. Distance 0 -> 0.
+    w.Code(2, 2);                       // 'a'
+    w.Code(0, 1);                       // length 3
+    w.Code(useMissingCode ? 1 : 0, 1);  // distance 1 (or the missing code)
+    w.Code(3, 2);                       // end of block
+    w.Align();
+    Bytes gz = {0x1F, 0x8B, 8, 0, 0, 0, 0, 0, 0, 3};
+    for (uint8_t b : w.out) gz.push_back(b);
+    const uint8_t aaaa[4] = {'a', 'a', 'a', 'a'};
+    uint32_t crc = Crc32Update(0, aaaa, 4);
+    for (int i = 0; i < 4; i++) gz.push_back((uint8_t)(crc >> (8 * i)));
+    for (int i = 0; i < 4; i++) gz.push_back((uint8_t)(4 >> (8 * i)));
+    return gz;
+}
+
+TEST(CodecCodes, SingleDistanceCodeIsAcceptedAndItsMissingCodeRejected) {
+    int32_t r;
+    MemSource ok = ExpandFromMemory(SingleDistanceCodeMember(false), &r);
+    EXPECT_EQ(r, 0);
+    EXPECT_EQ(ok.out, (Bytes{'a', 'a', 'a', 'a'}));
+    EXPECT_TRUE(ok.problems.empty());
+    MemSource bad = ExpandFromMemory(SingleDistanceCodeMember(true), &r);
+    EXPECT_EQ(r, 0);
+    ASSERT_FALSE(bad.problems.empty());
+    EXPECT_EQ(bad.problems[0], kProblemData);
+}
+
+}  // namespace

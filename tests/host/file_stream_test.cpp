@@ -12,6 +12,7 @@
 #include "format/file_stream_layout.h"
 #include "format/package_layout.h"
 #include "foundation/setup_state.h"
+#include "text/value_format.h"
 #include "package_writer.h"
 #include "test_files.h"
 
@@ -123,7 +124,7 @@ TEST_F(FileStreamTest, BuilderEntriesReadBackByteForByte) {
     ByteString target;
     uint32_t conditionSize = 0;
     ASSERT_EQ(ReadFileEntry(e, target, &conditionSize), kEntryOk);
-    UnscrambleTargetPath(target);
+    UnpermuteBytes(target);
     EXPECT_STREQ(target.CStr(), "<InstallDir>\\renamed.bin");
     EXPECT_EQ(e.conditionFlags, 0x80000001u);
     ASSERT_NE(e.condition, nullptr);
@@ -190,17 +191,6 @@ TEST(VolumeNames, ThreeDigits) {
     EXPECT_STREQ(VolumeFileName("C:\\pkg\\setup.009", 10).CStr(), "C:\\pkg\\setup.010");
     EXPECT_STREQ(VolumeFileName("setup.099", 100).CStr(), "setup.100");
     EXPECT_EQ(VolumePath("out/setup.exe", 10), "out/setup.010");
-}
-
-TEST(Scramble, IsAPermutationAndItsInverse) {
-    bool seen[256] = {};
-    for (int b = 0; b < 256; b++) {
-        uint8_t s = layout::ScrambleByte((uint8_t)b);
-        EXPECT_FALSE(seen[s]);
-        seen[s] = true;
-        EXPECT_EQ(layout::UnscrambleByte(s), b);
-    }
-    EXPECT_NE(layout::ScrambleByte('A'), 'A');
 }
 
 TEST_F(FileStreamTest, ImageKinds) {

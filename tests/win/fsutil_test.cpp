@@ -143,7 +143,9 @@ TEST(DiskAndFiles, SpaceExistenceDeletion) {
     uint64_t mine = GetDiskSpace("C:\\", kSpaceFreeForCaller);
     EXPECT_GT(total, 0u);
     EXPECT_GE(total, free);
-    EXPECT_GE(free, mine);
+    // Read one after the other on a disk that other tests write to: allow
+    // for what changed in between.
+    EXPECT_GE(free + (64u << 20), mine);
     EXPECT_EQ(GetDiskSpace("Q:\\nonexistent\\", kSpaceTotal), 0u);
     std::string root = ScratchFolder("files");
     EXPECT_TRUE(FileExists(root.c_str()));

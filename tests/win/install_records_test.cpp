@@ -10,10 +10,15 @@
 
 #include "app/startup.h"
 #include "engine/file_rules.h"
+#include "engine/file_stream.h"
+#include "engine/install_files.h"
 #include "engine/install_run.h"
+#include "uninstall/uninstall_log.h"
 #include "foundation/setup_state.h"
 #include "package/toc.h"
+#include "text/variables.h"
 #include "uninstall/log_services.h"
+#include "uninstall/uninstall_log.h"
 
 namespace {
 
@@ -59,7 +64,11 @@ TEST(InstallRecords, WhatTheFilePhaseRecords) {
     ASSERT_EQ(RegCreateKeyA(HKEY_LOCAL_MACHINE, kSharedDllsKey, &key), ERROR_SUCCESS);
     RegCloseKey(key);
 
-    ASSERT_TRUE(RunInstallation(nullptr));
+    // The file phase as the run starts it (the run's phase 8 consumes the
+    // self-registration queue, so the phase is run on its own here).
+    TakeOverCreatedFolders();
+    SetSourcePathExpander(ExpandStandard);
+    ASSERT_TRUE(InstallFiles());
     UninstallLog& log = s.Uninstall;
     // Installed and new, or always recorded; not the replaced existing file,
     // not never-uninstall, not the shared file.

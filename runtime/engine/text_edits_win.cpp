@@ -1,0 +1,15 @@
+// Phase 6 on the system: quiet folder creation and the run's progress.
+#include "engine/install_run.h"
+#include "engine/text_edits.h"
+#include "foundation/setup_state.h"
+#include "fsutil/file_utils.h"
+
+namespace {
+bool CreateQuietly(const char* path) { return CreateDirectoryPath(path, true); }
+void Progress(uint32_t percent) { UpdateProgress(percent, 0); }
+}  // namespace
+
+bool ApplyTextEdits() {
+    static const TextEditHost host = {CreateQuietly, Progress};
+    return ApplyTextEditsWith(g_Setup.Toc.TextEdits, host);
+}

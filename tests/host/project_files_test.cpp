@@ -1,0 +1,130 @@
+// [[files]] in the project file: parsing with its errors, and a whole setup
+// built by BuildSetup whose file stream the runtime's reader extracts.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/extract_stream.h"
+#include "engine/file_stream.h"
+#include "format/file_stream_layout.h"
+#include "foundation/setup_state.h"
+#include "package/locator.h"
+#include "package_writer.h"
+#include "project.h"
+#include "test_files.h"
+#include "text/value_format.h"
+
+namespace {
+
+std::string WriteProject(const TempDir& d, const std::string& files) {
+    std::string path = d.path + "/p.toml";
+    FILE* f = std::fopen(path.c_str(), "w");
+    std::fprintf(f, "[product]\nname = \"P\"\n\n%s", files.c_str());
+    std::fclose(f);
+    return path;
+}
+
+TEST(ProjectFiles, ParsesEveryField) {
+    TempDir d;
+    Project p;
+    std::string error;
+    ASSERT_TRUE(LoadProject(WriteProject(d, R"([[files]]
+source = "a.dll"
+target = "<InstallDir>\\a.dll"
+component = 3
+install_types = ["minimal"]
+flags = ["self_register", "never_uninstall", "set_creation_time"]
+attributes = ["versioned", "shared", "read_only"]
+overwrite = 4
+storage = "stored"
+register_order = 7
+level = 12
+condition = { os = ["xp", "2000"], match = "any", compare = [["<A>", ">=", "5"]] }
+)"),
+                            p, error))
+        << error;
+    ASSERT_EQ(p.files.size(), 1u);
+    const FileSpec& f = p.files[0];
+    EXPECT_EQ(f.componentIndex, 3u);
+    EXPECT_EQ(f.installTypes, 1u);
+    EXPECT_EQ(f.fileFlags, layout::kFileSelfRegister | layout::kFileNeverUninstall | layout::kFileSetCreationTime);
+    EXPECT_EQ(f.attributeFlags, layout::kAttrVersioned | layout::kAttrSharedFile | layout::kAttrReadOnly);
+    EXPECT_EQ(f.overwriteMode, 4u);
+    EXPECT_EQ(f.storage, FileSpec::Stored);
+    EXPECT_EQ(f.registerOrder, 7u);
+    EXPECT_EQ(f.level, 12);
+    EXPECT_EQ(f.conditionFlags, 0x80000060u);
+    ASSERT_EQ(f.conditions.size(), 1u);
+    EXPECT_EQ(f.conditions[0].op, 4u);
+    EXPECT_EQ(f.conditions[0].right, "5");
+}
+
+TEST(ProjectFiles, RefusesWithFileAndLine) {
+    struct Case {
+        const char* body;
+        const char* message;
+    } cases[] = {
+        {"[[files]]\nsource = \"a\"\n", "needs a source and a target"},
+        {"[[files]]\nsource = \"a\"\ntarget = \"b\"\noverwrite = 7\n", "overwrite"},
+        {"[[files]]\nsource = \"a\"\ntarget = \"b\"\nflags = [\"fast\"]\n", "flags"},
+        {"[[files]]\nsource = \"a\"\ntarget = \"b\"\nstorage = \"zip\"\n", "storage"},
+        {"[[files]]\nsource = \"a\"\ntarget = \"b\"\ncolour = 1\n", "unknown key"},
+        {"[[files]]\nsource = \"a\"\ntarget = \"b\"\ncondition = { os = [\"vista\"] }\n", "unknown system"},
+    };
+    for (const Case& c : cases) {
+        TempDir d;
+        Project p;
+        std::string error;
+        EXPECT_FALSE(LoadProject(WriteProject(d, c.body), p, error)) << c.body;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        EXPECT_NE(error.find("p.toml:"), std::string::npos) << error;
+    }
+}
+
+TEST(ProjectFiles, BuiltSetupExtractsByteForByte) {
+    TempDir d;
+    mkdir((d.path + "/in").c_str(), 0755);
+    mkdir((d.path + "/in/sub").c_str(), 0755);
+    std::vector<uint8_t> big(200000);
+    for (size_t i = 0; i < big.size(); i++) big[i] = (uint8_t)((i * 7919) >> 5);
+    WriteFile(d.path + "/in/big.bin", big);
+    WriteFile(d.path + "/in/sub/small.txt", {'h', 'i'});
+    WriteFile(d.path + "/in/empty", {});
+    WriteFile(d.path + "/runtime.exe", std::vector<uint8_t>(4096, 0x4D));
+    Project p;
+    std::string error;
+    ASSERT_TRUE(LoadProject(WriteProject(d, R"([[files]]
+source = "in"
+target = "<InstallDir>\\app\\"
+[[files]]
+source = "in/big.bin"
+target = "<InstallDir>\\copy.bin"
+storage = "stored"
+)"),
+                            p, error))
+        << error;
+    for (uint64_t volumeSize : {0ull, 50000ull}) {
+        p.fileData.volumeSize = volumeSize;
+        std::string exe = d.path + "/setup" + std::to_string(volumeSize) + ".exe";
+        ASSERT_TRUE(BuildSetup(p, d.path + "/runtime.exe", exe, error)) << error;
+        ASSERT_EQ(LocatePackageIn(exe.c_str()), 1);
+        g_Setup.ExePath = exe.c_str();
+        g_Setup.CurrentVolumePath = exe.c_str();
+        g_Setup.CurrentVolume = 1;
+        std::string out = d.path + "/out" + std::to_string(volumeSize);
+        ASSERT_EQ(ExtractFileStream(out.c_str()), 4);
+        EXPECT_EQ(ReadFile(out + "/app/big.bin"), big);
+        EXPECT_EQ(ReadFile(out + "/app/sub/small.txt"), (std::vector<uint8_t>{'h', 'i'}));
+        EXPECT_TRUE(FileExists(out + "/app/empty"));
+        EXPECT_EQ(ReadFile(out + "/copy.bin"), big);
+    }
+    EXPECT_TRUE(FileExists(d.path + "/setup50000.002"));
+    // The same project builds the same bytes with any thread count.
+    std::vector<uint8_t> first = ReadFile(d.path + "/setup0.exe");
+    p.fileData.volumeSize = 0;
+    p.fileData.threads = 1;
+    ASSERT_TRUE(BuildSetup(p, d.path + "/runtime.exe", d.path + "/again.exe", error)) << error;
+    EXPECT_EQ(ReadFile(d.path + "/again.exe"), first);
+}
+
+}  // namespace
