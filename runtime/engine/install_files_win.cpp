@@ -117,7 +117,9 @@ EntryResult InstallEntry(FileEntry& e, ByteString& target, uint32_t dataPosition
     }
     int32_t outcome = kLockedNothingDone;
     ByteString aside;
-    if (!HandleLockedTarget(target, outcome, aside)) {
+    // A target that did not exist a moment ago is in no one's use: the check
+    // (which starts by looking for the file again) is left out for it.
+    if (existed && !HandleLockedTarget(target, outcome, aside)) {
         // The file in use stays as it was, read-only attribute included.
         if (existed && GetFileAttributesA(target.CStr()) != INVALID_FILE_ATTRIBUTES)
             SetFileAttributesA(target.CStr(), attributes);
