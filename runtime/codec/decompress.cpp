@@ -104,11 +104,11 @@ CodecPromptFn SetCodecPrompt(CodecPromptFn prompt) {
 
 int32_t DecompressToFile(const char* source, const char* destination, uint32_t offset, uint32_t) {
     Call c;
-    c.source = FileOpenRead(source);
+    c.source = OpenPackageFile(source);
     if (!c.source) return kDecompressNoSource;
     c.destination = FileCreate(destination, true);
     if (!c.destination) {
-        FileClose(c.source);
+        ClosePackageFile(c.source);
         return kDecompressNoDestination;
     }
     StartChunkReads(c.source, offset);
@@ -123,7 +123,7 @@ int32_t DecompressToFile(const char* source, const char* destination, uint32_t o
     EndChunkReads();
 
     g_Setup.CodecOutput = nullptr;
-    if (c.source) FileClose(c.source);
+    ClosePackageFile(c.source);
     FileClose(c.destination);
     return result;
 }

@@ -48,8 +48,13 @@ void ParseHeader(const uint8_t* h, FileEntry& e) {
     e.conditionFlags = LE32(h + fe::kConditionFlags);
 }
 
+// The handle the file phase keeps open across its entries, and its path.
+bool g_Holding = false;
+FileHandle g_Held = nullptr;
+ByteString g_HeldPath;
+
 int32_t Damaged(FileHandle f) {
-    FileClose(f);
+    ClosePackageFile(f);
     return kEntryDamaged;
 }
 
@@ -62,9 +67,31 @@ uint32_t CurrentLimit() {
 
 }  // namespace
 
+void HoldPackageFile(bool hold) {
+    if (g_Held) FileClose(g_Held);
+    g_Held = nullptr;
+    g_HeldPath.Clear();
+    g_Holding = hold;
+}
+
+FileHandle OpenPackageFile(const char* path) {
+    if (!g_Holding) return FileOpenRead(path);
+    if (g_Held && g_HeldPath.Equals(path, true)) return g_Held;
+    FileHandle f = FileOpenRead(path);
+    if (!f) return nullptr;
+    if (g_Held) FileClose(g_Held);
+    g_Held = f;
+    g_HeldPath.Assign(path);
+    return f;
+}
+
+void ClosePackageFile(FileHandle f) {
+    if (f && f != g_Held) FileClose(f);
+}
+
 int32_t ReadFileEntry(FileEntry& entry, ByteString& targetPath, uint32_t* conditionSize) {
     SetupState& s = g_Setup;
-    FileHandle f = FileOpenRead(s.CurrentVolumePath.CStr());
+    FileHandle f = OpenPackageFile(s.CurrentVolumePath.CStr());
     if (!f) return kEntryNoVolume;
     uint8_t h[layout::kFileEntrySize];
     if (!FileSeek(f, s.PackagePosition) || FileRead(f, h, sizeof(h)) != (int32_t)sizeof(h)) return Damaged(f);
@@ -98,7 +125,7 @@ int32_t ReadFileEntry(FileEntry& entry, ByteString& targetPath, uint32_t* condit
     }
     delete[] words;
     if (!ok) return Damaged(f);
-    FileClose(f);
+    ClosePackageFile(f);
     return kEntryOk;
 }
 
@@ -144,6 +171,12 @@ int32_t ReadPackageChunk(FileHandle* handle, uint8_t* buffer, uint32_t wanted, u
     // asking the system again (only after a failed read it is asked).
     uint32_t after = readOk ? p + count : FileTell(*handle);
     if (readOk && count < wanted && (int32_t)(s.CurrentVolume - s.FirstVolume) < (int32_t)s.VolumeCount - 1) {
+        // The finished volume is closed even when held: its disk may be
+        // taken out for the next one.
+        if (*handle == g_Held) {
+            g_Held = nullptr;
+            g_HeldPath.Clear();
+        }
         FileClose(*handle);
         *handle = nullptr;
         OpenNextVolume(handle);
@@ -214,16 +247,16 @@ int32_t OpenNextVolume(FileHandle* out) {
 
 bool CopyStoredData(const char* destination, uint32_t offset, uint32_t size, bool spanning) {
     if (size == 0 || offset == 0) return false;
-    FileHandle src = FileOpenRead(g_Setup.CurrentVolumePath.CStr());
+    FileHandle src = OpenPackageFile(g_Setup.CurrentVolumePath.CStr());
     if (!src) return false;
     if (!(spanning ? StartChunkReads(src, offset) : FileSeek(src, offset))) {
-        FileClose(src);
+        ClosePackageFile(src);
         return false;
     }
     FileHandle dst = FileCreate(destination, true);
     if (!dst) {
         EndChunkReads();
-        FileClose(src);
+        ClosePackageFile(src);
         return false;
     }
     // Published like the codec's output: when a volume change ends the
@@ -255,7 +288,7 @@ bool CopyStoredData(const char* destination, uint32_t offset, uint32_t size, boo
     }
     delete[] buffer;
     EndChunkReads();
-    if (src) FileClose(src);
+    ClosePackageFile(src);
     g_Setup.CodecOutput = nullptr;
     FileClose(dst);
     return copied == size && lastComplete;

@@ -45,6 +45,17 @@ enum : int32_t {
 // Reads the entry at PackagePosition of CurrentVolumePath: header,
 // conditions, target path (still permuted: UnpermuteBytes restores it) and volume table (which becomes
 // the reader's, FirstVolume = CurrentVolume). PackagePosition is not moved.
+// The file phase reads every entry and its data from the same package file:
+// HoldPackageFile(true) at its start keeps that file open across entries
+// (one open instead of two per file), HoldPackageFile(false) at its end
+// closes it. OpenPackageFile returns the held handle for the held path (or
+// opens, and while holding holds, a new one); ClosePackageFile closes any
+// other handle and leaves the held one open. Positions are not kept: every
+// user seeks before it reads.
+void HoldPackageFile(bool hold);
+FileHandle OpenPackageFile(const char* path);
+void ClosePackageFile(FileHandle f);
+
 int32_t ReadFileEntry(FileEntry& entry, ByteString& targetPath, uint32_t* conditionSize);
 void FreeFileEntry(FileEntry& entry);
 // PackagePosition + 64 + condition size + nameLength + 4 x VolumeCount.

@@ -182,7 +182,10 @@ uint32_t CountSharedFile(const char* path, bool selfRegister) {
 }
 
 void ApplyFileAttributes(const char* target, const FileEntry& entry) {
-    HANDLE h = CreateFileA(target, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+    // Opened only when a time is to be set: SetFileTime with no time does nothing.
+    HANDLE h = !(entry.fileFlags & (layout::kFileSetCreationTime | layout::kFileSetLastWriteTime))
+                   ? INVALID_HANDLE_VALUE
+                   : CreateFileA(target, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE) {
         FILETIME created = ToFileTime(entry.creationTime);
@@ -194,6 +197,7 @@ void ApplyFileAttributes(const char* target, const FileEntry& entry) {
     if ((entry.fileFlags & layout::kFileExternal) && (entry.fileFlags & layout::kFileKeepSourceAttributes)) return;
     DWORD a = GetFileAttributesA(target);
     if (a == INVALID_FILE_ATTRIBUTES) return;
+    DWORD had = a;
     a &= ~(DWORD)(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE);
     if (entry.attributeFlags & layout::kAttrHidden) a |= FILE_ATTRIBUTE_HIDDEN;
     if (entry.attributeFlags & layout::kAttrArchive) a |= FILE_ATTRIBUTE_ARCHIVE;
@@ -201,7 +205,7 @@ void ApplyFileAttributes(const char* target, const FileEntry& entry) {
     // "Normal" only stands alone: drop it beside other bits, use it for none.
     if (a & ~(DWORD)FILE_ATTRIBUTE_NORMAL) a &= ~(DWORD)FILE_ATTRIBUTE_NORMAL;
     if (!a) a = FILE_ATTRIBUTE_NORMAL;
-    SetFileAttributesA(target, a);
+    if (a != had) SetFileAttributesA(target, a);
 }
 
 bool ProbeWritePrivilege(const char* folder) {

@@ -46,6 +46,12 @@ bool CreateEmptyFile(const char* target) {
     return true;
 }
 
+// The folder whose creation and write probe last succeeded in this file
+// phase. Entries of one source folder follow each other, so most targets
+// share the previous one's folder: it is then neither walked nor probed
+// again (each costs several file-system calls per file).
+ByteString g_PreparedFolder;
+
 // Steps 9 to 11: the target's final form and its folder. False when the
 // installation must stop (the message has been shown).
 bool PrepareTarget(ByteString& target) {
@@ -54,13 +60,16 @@ bool PrepareTarget(ByteString& target) {
     ExpandVariables(target);
     CollapseDoubledBackslashes(target);
     ByteString folder = FolderOfPath(target);
+    if (folder.Length && folder.Equals(g_PreparedFolder, true)) return true;
     if (folder.Length > 3 && (!CreateDirectoryPath(folder.CStr(), false) || !Exists(folder.CStr()))) {
         ByteString text(kMsgInstallFailure);
         text.Append(target);
         ShowError(nullptr, text.CStr(), nullptr);
         return false;
     }
-    return ProbeWritePrivilege(folder.CStr());
+    if (!ProbeWritePrivilege(folder.CStr())) return false;
+    g_PreparedFolder = folder;
+    return true;
 }
 
 // The outcome of one entry for the loop.
@@ -108,7 +117,9 @@ EntryResult InstallEntry(FileEntry& e, ByteString& target, uint32_t dataPosition
     }
     int32_t outcome = kLockedNothingDone;
     ByteString aside;
-    if (!HandleLockedTarget(target, outcome, aside)) {
+    // A target that did not exist a moment ago is in no one's use: the check
+    // (which starts by looking for the file again) is left out for it.
+    if (existed && !HandleLockedTarget(target, outcome, aside)) {
         // The file in use stays as it was, read-only attribute included.
         if (existed && GetFileAttributesA(target.CStr()) != INVALID_FILE_ATTRIBUTES)
             SetFileAttributesA(target.CStr(), attributes);
@@ -161,6 +172,8 @@ EntryResult InstallEntry(FileEntry& e, ByteString& target, uint32_t dataPosition
 bool InstallFiles() {
     SetupState& s = g_Setup;
     s.InstallingFiles = 1;
+    g_PreparedFolder.Clear();
+    HoldPackageFile(true);
     if (s.CurrentVolumePath.Length == 0) s.CurrentVolumePath = s.ExePath;
     uint32_t count = s.PackageHeader.ReadU32BE(layout::hdr::kFileCount);
     s.PackagePosition = s.PackageHeader.ReadU32BE(layout::hdr::kFileOffset);
@@ -180,11 +193,14 @@ bool InstallFiles() {
         UnpermuteBytes(target);
         if (InstallEntry(entry, target, dataPosition, consumed) == kEntryStop) {
             FreeFileEntry(entry);
+            HoldPackageFile(false);
             s.InstallingFiles = 0;
             return false;
         }
     }
     FreeFileEntry(entry);
+    g_PreparedFolder.Clear();
+    HoldPackageFile(false);
     s.InstallingFiles = 0;
     return true;
 }

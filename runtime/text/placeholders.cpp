@@ -99,8 +99,6 @@ void ExpandInstallerPlaceholders(ByteString& text) {
     if (!HasPlaceholder(text)) return;
     ByteString d(g_Setup.InstallDir);
     RemoveOneTrailingBackslash(d);
-    ByteString s;
-    ShortPathOf(d.CStr(), s);
 
     if (text.Find("<ShortcutDir>", 0, true) != kNotFound ||
         text.Find("<ShortShortcutDir>", 0, true) != kNotFound) {
@@ -114,7 +112,12 @@ void ExpandInstallerPlaceholders(ByteString& text) {
     }
     ReplaceAllNames(text, "<UserName>", g_Setup.UserName);
     ReplaceAllNames(text, "<UserCompany>", g_Setup.UserCompany);
-    ReplaceAllNames(text, "<ShortInstallDir>", s);
+    // The short form costs a folder lookup: only asked for when it is used.
+    if (text.Find("<ShortInstallDir>", 0, true) != kNotFound) {
+        ByteString s;
+        ShortPathOf(d.CStr(), s);
+        ReplaceAllNames(text, "<ShortInstallDir>", s);
+    }
     ReplaceAllNames(text, "<InstallDir>", d);
 
     if (!g_ExpandingUninstaller && text.Find("<UninstallerName>", 0, true) != kNotFound) {
