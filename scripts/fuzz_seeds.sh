@@ -32,7 +32,7 @@ storage = "stored"
 [[files]]
 source = "src/b.txt"
 target = "<InstallDir>\\sub\\b.txt"
-conditions = { os = ["win95"] }
+condition = { os = ["95"] }
 [[files]]
 source = "src/c.bin"
 target = "<InstallDir>\\c.bin"
