@@ -56,6 +56,10 @@ write_projects() {  # kind
 name = "Bench $1"
 install_dir = "C:\\\\bench-ours"
 
+# Like the NSIS script below: the payload only, no uninstaller.
+[options]
+no_uninstaller = true
+
 [[files]]
 source = "payload-$1"
 target = "<InstallDir>\\\\"

@@ -2,6 +2,7 @@
 // list of a built setup, read back with the runtime's own reader (ReadTocFrom)
 // compiled for the host. Texts are printed quoted, with \xNN for bytes
 // outside printable ASCII.
+#include "inspect_text.h"
 #include "inspect.h"
 #include "inspect_files.h"
 
@@ -65,23 +66,7 @@ const FolderName kFolderNames[] = {
     {"<DesktopNt>", &SetupState::DesktopDirNt},    {"<MyDocuments>", &SetupState::MyDocumentsDir},
 };
 
-std::string Q(const ByteString& s) {
-    std::string out = "\"";
-    for (uint32_t i = 0; i < s.Length; i++) {
-        uint8_t c = s.Data[i];
-        char buf[8];
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += (char)c;
-        } else if (c >= 0x20 && c < 0x7F) {
-            out += (char)c;
-        } else {
-            std::snprintf(buf, sizeof(buf), "\\x%02X", c);
-            out += buf;
-        }
-    }
-    return out + "\"";
-}
+std::string Q(const ByteString& s) { return QuoteBytes(s); }
 
 std::string Cond(const ConditionSet* c) {
     if (!c) return "always";

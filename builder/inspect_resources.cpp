@@ -1,3 +1,4 @@
+#include "inspect_text.h"
 #include "inspect_resources.h"
 
 #include <string>
@@ -15,23 +16,7 @@ namespace hdr = layout::hdr;
 
 uint32_t Word(uint32_t at) { return g_Setup.PackageHeader.ReadU32BE(at); }
 
-std::string Quote(const ByteString& s) {
-    std::string out = "\"";
-    for (uint32_t i = 0; i < s.Length; i++) {
-        uint8_t c = s.Data[i];
-        char buf[8];
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += (char)c;
-        } else if (c >= 0x20 && c < 0x7F) {
-            out += (char)c;
-        } else {
-            std::snprintf(buf, sizeof(buf), "\\x%02X", c);
-            out += buf;
-        }
-    }
-    return out + "\"";
-}
+std::string Quote(const ByteString& s) { return QuoteBytes(s); }
 
 void Item(FILE* out, const char* name, uint32_t present, uint32_t offset, uint32_t size, const char* form) {
     if (!present)
