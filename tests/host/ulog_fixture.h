@@ -15,7 +15,8 @@ inline void BE(std::string& b, uint32_t v) {
     for (int s = 24; s >= 0; s -= 8) b.push_back((char)(v >> s));
 }
 
-inline void ResetUninstallLog() {
+// Every list and flag of the log empty, and the registry trees cleared.
+inline void ClearUninstallLog() {
     UninstallLog& u = g_Setup.Uninstall;
     u.fileList.Clear();
     u.directoryList.Clear();
@@ -26,6 +27,10 @@ inline void ResetUninstallLog() {
     u.extractedUninstaller.Clear();
     u.logWritten = u.registryRecorded = u.omitUninstallRoot = u.placeholderCreated = 0;
     ClearRegistryTrees();
+}
+
+inline void ResetUninstallLog() {
+    ClearUninstallLog();
     for (int i = 0; i < 4; i++) {
         RegistryTree(i).root = 0x80000000u + (uint32_t)i;
         RegistryTree(i).result = 0;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/setup_state.h"
+#include "tests/host/ulog_fixture.h"
 #include "uninstall/log_reader.h"
 #include "uninstall/log_services.h"
 #include "uninstall/pending_ops.h"
@@ -44,16 +45,7 @@ std::vector<std::string> Entries(const StringList& l) {
 }
 
 void ResetLog() {
-    UninstallLog& u = g_Setup.Uninstall;
-    u.fileList.Clear();
-    u.directoryList.Clear();
-    u.registryKeyList.Clear();
-    u.registryValueList.Clear();
-    u.sharedList.Clear();
-    u.backupLines.Clear();
-    u.extractedUninstaller.Clear();
-    u.logWritten = u.registryRecorded = u.omitUninstallRoot = u.placeholderCreated = 0;
-    ClearRegistryTrees();
+    ClearUninstallLog();
     g_Setup.SavedUninstaller.Clear();
     g_Setup.Toc.PackageKind = 0;
     g_Setup.Options = 0;
