@@ -102,16 +102,14 @@ CodecPromptFn SetCodecPrompt(CodecPromptFn prompt) {
     return old;
 }
 
-int32_t DecompressToFile(const char* source, const char* destination, uint32_t offset, uint32_t) {
-    Call c;
-    c.source = OpenPackageFile(source);
-    if (!c.source) return kDecompressNoSource;
-    c.destination = FileCreate(destination, true);
-    if (!c.destination) {
-        ClosePackageFile(c.source);
-        return kDecompressNoDestination;
-    }
+namespace {
+
+// Expands the member at `offset` of the opened source into the opened
+// destination; the source variable follows the volume changes. Returns the
+// codec's result.
+int32_t Expand(Call& c, uint32_t offset) {
     StartChunkReads(c.source, offset);
+    void* published = g_Setup.CodecOutput;
     g_Setup.CodecOutput = c.destination;
 
     MemberIo io;
@@ -122,8 +120,33 @@ int32_t DecompressToFile(const char* source, const char* destination, uint32_t o
     int32_t result = ExpandMember(CodecState(), io);
     EndChunkReads();
 
-    g_Setup.CodecOutput = nullptr;
+    g_Setup.CodecOutput = published;
     ClosePackageFile(c.source);
+    return result;
+}
+
+}  // namespace
+
+int32_t DecompressToFile(const char* source, const char* destination, uint32_t offset, uint32_t) {
+    Call c;
+    c.source = OpenPackageFile(source);
+    if (!c.source) return kDecompressNoSource;
+    c.destination = FileCreate(destination, true);
+    if (!c.destination) {
+        ClosePackageFile(c.source);
+        return kDecompressNoDestination;
+    }
+    g_Setup.CodecOutput = c.destination;
+    int32_t result = Expand(c, offset);
+    g_Setup.CodecOutput = nullptr;
     FileClose(c.destination);
     return result;
+}
+
+int32_t DecompressIntoFile(const char* source, FileHandle destination, uint32_t offset) {
+    Call c;
+    c.source = OpenPackageFile(source);
+    if (!c.source) return kDecompressNoSource;
+    c.destination = destination;
+    return Expand(c, offset);
 }

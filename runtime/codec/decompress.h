@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "foundation/file_io.h"
+
 // Results of DecompressToFile; the header results of member.h (-10, -9,
 // -8, -7, -4) pass through.
 enum : int32_t {
@@ -19,6 +21,12 @@ enum : int32_t {
 // Returns 0 or one of the results above.
 int32_t DecompressToFile(const char* source, const char* destination, uint32_t offset,
                          uint32_t storedLength = 0);
+
+// The same into a destination the caller has created and still holds open
+// (read and write): it is written from its start and left open; the caller
+// closes it, and keeps it published in CodecOutput while it is open.
+// kDecompressNoSource when the source cannot be opened (nothing is written).
+int32_t DecompressIntoFile(const char* source, FileHandle destination, uint32_t offset);
 
 // The codec's error prompt answers through this function: it gets the
 // formatted text and returns kIdYes or kIdNo. The default shows a Yes/No

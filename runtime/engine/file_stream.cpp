@@ -245,24 +245,12 @@ int32_t OpenNextVolume(FileHandle* out) {
     ExitSetup(1);
 }
 
-bool CopyStoredData(const char* destination, uint32_t offset, uint32_t size, bool spanning) {
-    if (size == 0 || offset == 0) return false;
-    FileHandle src = OpenPackageFile(g_Setup.CurrentVolumePath.CStr());
-    if (!src) return false;
-    if (!(spanning ? StartChunkReads(src, offset) : FileSeek(src, offset))) {
-        ClosePackageFile(src);
-        return false;
-    }
-    FileHandle dst = FileCreate(destination, true);
-    if (!dst) {
-        EndChunkReads();
-        ClosePackageFile(src);
-        return false;
-    }
-    // Published like the codec's output: when a volume change ends the
-    // setup (a missing volume in silent mode, Cancel), ExitSetup closes it
-    // before the rollback, which can then delete the partial file.
-    g_Setup.CodecOutput = dst;
+namespace {
+
+// The copy loop of CopyStoredData from the opened, positioned source into
+// the opened destination; the source variable follows volume changes. True
+// when every byte was copied and the last write was complete.
+bool CopyStoredBytes(FileHandle& src, FileHandle dst, uint32_t size, bool spanning) {
     const uint32_t kChunk = 32768;
     uint8_t* buffer = new (std::nothrow) uint8_t[kChunk];
     if (!buffer) FatalOutOfMemory();
@@ -287,11 +275,53 @@ bool CopyStoredData(const char* destination, uint32_t offset, uint32_t size, boo
         if (!lastComplete) break;
     }
     delete[] buffer;
+    return copied == size && lastComplete;
+}
+
+// Opens the current volume at `offset` for a copy; null when it cannot be
+// opened or positioned (nothing is left open then).
+FileHandle OpenStoredSource(uint32_t offset, bool spanning) {
+    FileHandle src = OpenPackageFile(g_Setup.CurrentVolumePath.CStr());
+    if (!src) return nullptr;
+    if (!(spanning ? StartChunkReads(src, offset) : FileSeek(src, offset))) {
+        ClosePackageFile(src);
+        return nullptr;
+    }
+    return src;
+}
+
+}  // namespace
+
+bool CopyStoredData(const char* destination, uint32_t offset, uint32_t size, bool spanning) {
+    if (size == 0 || offset == 0) return false;
+    FileHandle src = OpenStoredSource(offset, spanning);
+    if (!src) return false;
+    FileHandle dst = FileCreate(destination, true);
+    if (!dst) {
+        EndChunkReads();
+        ClosePackageFile(src);
+        return false;
+    }
+    // Published like the codec's output: when a volume change ends the
+    // setup (a missing volume in silent mode, Cancel), ExitSetup closes it
+    // before the rollback, which can then delete the partial file.
+    g_Setup.CodecOutput = dst;
+    bool ok = CopyStoredBytes(src, dst, size, spanning);
     EndChunkReads();
     ClosePackageFile(src);
     g_Setup.CodecOutput = nullptr;
     FileClose(dst);
-    return copied == size && lastComplete;
+    return ok;
+}
+
+int32_t CopyStoredDataInto(FileHandle destination, uint32_t offset, uint32_t size) {
+    if (size == 0 || offset == 0) return kStoredNotStarted;
+    FileHandle src = OpenStoredSource(offset, true);
+    if (!src) return kStoredNotStarted;
+    bool ok = CopyStoredBytes(src, destination, size, true);
+    EndChunkReads();
+    ClosePackageFile(src);
+    return ok ? kStoredCopied : kStoredFailed;
 }
 
 int32_t ImageKindAt(uint32_t offset) {

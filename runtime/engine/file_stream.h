@@ -94,6 +94,14 @@ int32_t OpenNextVolume(FileHandle* out);
 // each chunk written is reported to ReportFileProgress. True when every
 // byte was copied and the last write was complete.
 bool CopyStoredData(const char* destination, uint32_t offset, uint32_t size, bool spanning);
+// The spanning copy into a destination the caller has created and still
+// holds open (it stays open, published in CodecOutput by the caller).
+enum : int32_t {
+    kStoredCopied = 1,       // every byte copied, the last write complete
+    kStoredFailed = 0,       // a read or a write failed on the way
+    kStoredNotStarted = -1,  // no size or offset, or the volume could not be opened or positioned
+};
+int32_t CopyStoredDataInto(FileHandle destination, uint32_t offset, uint32_t size);
 
 // 1 for a BMP ("BM"), 2 for a JPEG (FF D8), 0 otherwise, -1 when the
 // current volume cannot be opened.

@@ -181,23 +181,13 @@ uint32_t CountSharedFile(const char* path, bool selfRegister) {
     return count;
 }
 
-void ApplyFileAttributes(const char* target, const FileEntry& entry) {
-    // Opened only when a time is to be set: SetFileTime with no time does nothing.
-    HANDLE h = !(entry.fileFlags & (layout::kFileSetCreationTime | layout::kFileSetLastWriteTime))
-                   ? INVALID_HANDLE_VALUE
-                   : CreateFileA(target, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h != INVALID_HANDLE_VALUE) {
-        FILETIME created = ToFileTime(entry.creationTime);
-        FILETIME written = ToFileTime(entry.lastWriteTime);
-        SetFileTime(h, (entry.fileFlags & layout::kFileSetCreationTime) ? &created : nullptr, nullptr,
-                    (entry.fileFlags & layout::kFileSetLastWriteTime) ? &written : nullptr);
-        CloseHandle(h);
-    }
-    if ((entry.fileFlags & layout::kFileExternal) && (entry.fileFlags & layout::kFileKeepSourceAttributes)) return;
-    DWORD a = GetFileAttributesA(target);
-    if (a == INVALID_FILE_ATTRIBUTES) return;
-    DWORD had = a;
+namespace {
+
+// Step 3 of the attribute rule (the caller has left out the external files
+// that keep their source's attributes): the attributes the file is to end
+// with, from those it has now (`had`). False when they stay as they are.
+bool FinalAttributes(DWORD had, const FileEntry& entry, DWORD* out) {
+    DWORD a = had;
     a &= ~(DWORD)(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE);
     if (entry.attributeFlags & layout::kAttrHidden) a |= FILE_ATTRIBUTE_HIDDEN;
     if (entry.attributeFlags & layout::kAttrArchive) a |= FILE_ATTRIBUTE_ARCHIVE;
@@ -205,7 +195,86 @@ void ApplyFileAttributes(const char* target, const FileEntry& entry) {
     // "Normal" only stands alone: drop it beside other bits, use it for none.
     if (a & ~(DWORD)FILE_ATTRIBUTE_NORMAL) a &= ~(DWORD)FILE_ATTRIBUTE_NORMAL;
     if (!a) a = FILE_ATTRIBUTE_NORMAL;
-    if (a != had) SetFileAttributesA(target, a);
+    *out = a;
+    return a != had;
+}
+
+// The entry's times, set through an open handle (times not chosen stay).
+void SetEntryTimes(HANDLE h, const FileEntry& entry) {
+    if (!(entry.fileFlags & (layout::kFileSetCreationTime | layout::kFileSetLastWriteTime))) return;
+    FILETIME created = ToFileTime(entry.creationTime);
+    FILETIME written = ToFileTime(entry.lastWriteTime);
+    SetFileTime(h, (entry.fileFlags & layout::kFileSetCreationTime) ? &created : nullptr, nullptr,
+                (entry.fileFlags & layout::kFileSetLastWriteTime) ? &written : nullptr);
+}
+
+// Attributes through a handle: GetFileInformationByHandleEx and
+// SetFileInformationByHandle with the basic-information class (0), which
+// systems before Vista lack; looked up once from the loaded kernel32.
+struct BasicInfo {
+    LARGE_INTEGER creationTime, lastAccessTime, lastWriteTime, changeTime;
+    DWORD attributes;
+};
+static_assert(sizeof(BasicInfo) == 40, "the system's basic-information record");
+typedef BOOL(WINAPI* FileInfoFn)(HANDLE, int, LPVOID, DWORD);
+struct HandleInfoCalls {
+    bool looked = false;
+    FileInfoFn get = nullptr, set = nullptr;
+} g_HandleInfo;
+
+bool LookUpHandleInfo() {
+    if (!g_HandleInfo.looked) {
+        g_HandleInfo.looked = true;
+        HMODULE k = GetModuleHandleA("kernel32.dll");  // always loaded: nothing is loaded here
+        if (k) {
+            g_HandleInfo.get = (FileInfoFn)(void*)GetProcAddress(k, "GetFileInformationByHandleEx");
+            g_HandleInfo.set = (FileInfoFn)(void*)GetProcAddress(k, "SetFileInformationByHandle");
+        }
+    }
+    return g_HandleInfo.get && g_HandleInfo.set;
+}
+
+// Steps 2 and 3 by path.
+void ApplyAttributesByPath(const char* target, const FileEntry& entry) {
+    if ((entry.fileFlags & layout::kFileExternal) && (entry.fileFlags & layout::kFileKeepSourceAttributes)) return;
+    DWORD had = GetFileAttributesA(target);
+    if (had == INVALID_FILE_ATTRIBUTES) return;
+    DWORD a = 0;
+    if (FinalAttributes(had, entry, &a)) SetFileAttributesA(target, a);
+}
+
+}  // namespace
+
+void ApplyFileAttributes(const char* target, const FileEntry& entry) {
+    // Opened only when a time is to be set: SetFileTime with no time does nothing.
+    HANDLE h = !(entry.fileFlags & (layout::kFileSetCreationTime | layout::kFileSetLastWriteTime))
+                   ? INVALID_HANDLE_VALUE
+                   : CreateFileA(target, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+        SetEntryTimes(h, entry);
+        CloseHandle(h);
+    }
+    ApplyAttributesByPath(target, entry);
+}
+
+void ApplyFileAttributesAndClose(FileHandle file, const char* target, const FileEntry& entry) {
+    HANDLE h = (HANDLE)file;
+    SetEntryTimes(h, entry);
+    bool done = (entry.fileFlags & layout::kFileExternal) && (entry.fileFlags & layout::kFileKeepSourceAttributes);
+    BasicInfo info;
+    if (!done && LookUpHandleInfo() && g_HandleInfo.get(h, 0, &info, sizeof(info))) {
+        DWORD a = 0;
+        done = !FinalAttributes(info.attributes, entry, &a);
+        if (!done) {
+            // Zero times leave the times as they are; only the attributes change.
+            BasicInfo change = {};
+            change.attributes = a;
+            done = g_HandleInfo.set(h, 0, &change, sizeof(change)) != 0;
+        }
+    }
+    CloseHandle(h);
+    if (!done) ApplyAttributesByPath(target, entry);
 }
 
 bool ProbeWritePrivilege(const char* folder) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "foundation/byte_string.h"
+#include "foundation/file_io.h"
 
 struct FileEntry;
 
@@ -46,6 +47,12 @@ uint32_t CountSharedFile(const char* path, bool selfRegister);
 
 // Times and attributes asked for by the entry.
 void ApplyFileAttributes(const char* target, const FileEntry& entry);
+// The same for a file still open from its writing (read and write access):
+// the times and the attributes are set through the handle, which is then
+// closed. Where the system has no call to change attributes through a handle,
+// they are set by path after the close. The result equals ApplyFileAttributes
+// after a close.
+void ApplyFileAttributesAndClose(FileHandle file, const char* target, const FileEntry& entry);
 
 // False (after its message) when creating a file in `folder` is refused with
 // access denied; true otherwise.

@@ -46,6 +46,51 @@ bool CreateEmptyFile(const char* target) {
     return true;
 }
 
+// Creates the target when it does not exist yet (read and write, share read,
+// as the write step creates it), published in CodecOutput so that an ending
+// setup closes it before its rollback. Null when it exists or cannot be made.
+FileHandle CreateNewTarget(const char* target) {
+    HANDLE h = CreateFileA(target, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return nullptr;
+    g_Setup.CodecOutput = h;
+    return h;
+}
+
+// Closes a created target after its write, with its times and attributes.
+void FinishCreatedTarget(FileHandle created, ByteString& target, const FileEntry& e) {
+    g_Setup.CodecOutput = nullptr;
+    ApplyFileAttributesAndClose(created, target.CStr(), e);
+}
+
+// Step 19 into a target created by CreateNewTarget; the handle is closed in
+// every case. False when the rest of the entry is to be skipped (the data
+// could not be written), as for the write into a target created here.
+bool WriteCreatedTarget(const FileEntry& e, FileHandle created, ByteString& target, uint32_t dataPosition) {
+    SetupState& s = g_Setup;
+    int32_t r = 1;
+    if (e.dataSize == 0) {
+        // the created file is the empty target
+    } else if (e.fileFlags & layout::kFileStored) {
+        r = CopyStoredDataInto(created, dataPosition, e.dataSize);
+    } else {
+        int32_t d = DecompressIntoFile(s.CurrentVolumePath.CStr(), created, dataPosition);
+        r = d == kDecompressOk ? 1 : d == kDecompressNoSource ? -1 : 0;
+        if (r == 1) ReportFileProgress(s.FileBytesWritten - s.FileBytesReported);
+    }
+    if (r == 1) {
+        FinishCreatedTarget(created, target, e);
+        return true;
+    }
+    g_Setup.CodecOutput = nullptr;
+    FileClose(created);
+    // Not begun: the write step would not have created the file.
+    if (r < 0) DeleteFileA(target.CStr());
+    // As below: a silent run cannot ask, so it ends and is rolled back.
+    if (s.Silent) ExitSetup(1);
+    return false;
+}
+
 // The folder whose creation and write probe last succeeded in this file
 // phase. Entries of one source folder follow each other, so most targets
 // share the previous one's folder: it is then neither walked nor probed
@@ -103,9 +148,14 @@ EntryResult InstallEntry(FileEntry& e, ByteString& target, uint32_t dataPosition
     ShowStatus(target.CStr());
     // 14. shared count, whether or not the file is then written
     if (e.attributeFlags & layout::kAttrSharedFile) CountSharedFile(target.CStr(), (e.fileFlags & layout::kFileSelfRegister) != 0);
-    // 15. an existing target
+    // 15. an existing target. A file from the package is first created as a
+    // new file: when that succeeds the target did not exist (and is now the
+    // empty file the write step would create), which saves a look-up of the
+    // name; any failure takes the ordinary way.
     bool existed = false;
-    DWORD attributes = GetFileAttributesA(target.CStr());
+    DWORD attributes = INVALID_FILE_ATTRIBUTES;
+    FileHandle created = (e.fileFlags & layout::kFileExternal) ? nullptr : CreateNewTarget(target.CStr());
+    if (!created) attributes = GetFileAttributesA(target.CStr());
     if (attributes != INVALID_FILE_ATTRIBUTES) {
         existed = true;
         SetFileAttributesA(target.CStr(), attributes & ~(DWORD)FILE_ATTRIBUTE_READONLY);
@@ -139,7 +189,12 @@ EntryResult InstallEntry(FileEntry& e, ByteString& target, uint32_t dataPosition
     AddToMediaLists(target, s.Toc.PackageKind, e.fileFlags, s.SlideshowList, s.MusicList);
     // 18, 19. write
     consumed = true;
-    if (e.dataSize == 0) {
+    if (created) {
+        if (!WriteCreatedTarget(e, created, target, dataPosition)) {
+            consumed = false;
+            return kEntrySkipped;
+        }
+    } else if (e.dataSize == 0) {
         CreateEmptyFile(target.CStr());
     } else if (e.fileFlags & layout::kFileExternal) {
         CopyExternalFile(source.CStr(), target.CStr());
@@ -160,8 +215,8 @@ EntryResult InstallEntry(FileEntry& e, ByteString& target, uint32_t dataPosition
         }
         ReportFileProgress(s.FileBytesWritten - s.FileBytesReported);
     }
-    // 20-22
-    ApplyFileAttributes(target.CStr(), e);
+    // 20-22 (a created target has had its times and attributes)
+    if (!created) ApplyFileAttributes(target.CStr(), e);
     if (outcome == kLockedMovedAside) MoveFileExA(aside.CStr(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
     if (e.fileFlags & layout::kFileSelfRegister) QueueSelfRegistration(s.SelfRegistrationList, target.CStr(), (int32_t)e.registerOrder);
     return kEntryDone;

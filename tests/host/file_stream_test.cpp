@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -223,6 +225,120 @@ TEST_F(FileStreamTest, StoredCopyPublishesItsDestinationForTheExitPath) {
             CopyStoredData(P("out2.bin").c_str(), 5000, 43000, true);
         },
         ::testing::ExitedWithCode(0), "published");
+}
+
+// Descriptors of this process open on `path` (the package's volumes are
+// opened through FileOpenRead, a descriptor each on the host).
+int OpenDescriptorsOn(const std::string& path) {
+    char want[4096];
+    if (!realpath(path.c_str(), want)) return 0;
+    int n = 0;
+    for (int fd = 0; fd < 1024; fd++) {
+        char link[64], got[4096];
+        std::snprintf(link, sizeof(link), "/proc/self/fd/%d", fd);
+        ssize_t k = readlink(link, got, sizeof(got) - 1);
+        if (k <= 0) continue;
+        got[k] = 0;
+        if (std::string(got) == want) n++;
+    }
+    return n;
+}
+
+// The file phase holds the package file: one descriptor stays open across
+// the entries of a volume, a finished volume is closed when the reader
+// moves to the next one, and the end of the phase closes the last.
+TEST_F(FileStreamTest, HeldPackageFileAcrossEntriesAndVolumes) {
+    mkdir(P("src").c_str(), 0755);
+    const int kFiles = 6;
+    std::vector<FileSpec> specs(1);
+    specs[0].source = "src/*.bin";
+    specs[0].target = "<InstallDir>\\";
+    specs[0].storage = FileSpec::Stored;  // sizes as written: the volume changes fall where planned
+    for (int i = 0; i < kFiles; i++) WriteFile(P("src/f" + std::to_string(i) + ".bin"), Pattern(9000, 20 + i));
+    std::vector<ResolvedFile> files;
+    std::string error;
+    ASSERT_TRUE(ResolveFileSpecs(specs, dir.path, files, error)) << error;
+    std::string exe = P("setup.exe");
+    WritePackage(exe, files, 25000);
+    std::vector<std::string> volumes = {exe};
+    for (uint32_t v = 2; FileExists(VolumePath(exe, v)); v++) volumes.push_back(VolumePath(exe, v));
+    ASSERT_GE(volumes.size(), 2u);
+    auto openOn = [&](size_t v) { return OpenDescriptorsOn(volumes[v]); };
+
+    // Not held: an entry read leaves nothing open.
+    g_Setup.PackagePosition = 5000;
+    FileEntry e;
+    ByteString target;
+    uint32_t conditionSize = 0;
+    ASSERT_EQ(ReadFileEntry(e, target, &conditionSize), kEntryOk);
+    EXPECT_EQ(openOn(0), 0);
+
+    // Held: the loop of the file phase over every entry.
+    HoldPackageFile(true);
+    FileHandle first = OpenPackageFile(exe.c_str());
+    EXPECT_EQ(OpenPackageFile(exe.c_str()), first) << "the held file is handed out again";
+    ClosePackageFile(first);
+    EXPECT_EQ(openOn(0), 1) << "closing the held file leaves it open";
+    g_Setup.PackagePosition = 5000;
+    bool changed = false;
+    for (int i = 0; i < kFiles; i++) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(ReadFileEntry(e, target, &conditionSize), kEntryOk);
+        size_t v = g_Setup.CurrentVolume - 1;
+        EXPECT_EQ(openOn(v), 1) << "the entry's volume is held after its header";
+        uint32_t at = EntryDataPosition(e, conditionSize);
+        g_Setup.PackagePosition = at;
+        ASSERT_TRUE(CopyStoredData(P("out" + std::to_string(i)).c_str(), at, e.dataSize, true));
+        EXPECT_EQ(ReadFile(P("out" + std::to_string(i))), Pattern(9000, 20 + i));
+        size_t after = g_Setup.CurrentVolume - 1;
+        if (after != v) {
+            changed = true;
+            EXPECT_EQ(openOn(v), 0) << "the finished volume is closed when the next one is opened";
+            EXPECT_LE(openOn(after), 1);
+        } else {
+            EXPECT_EQ(openOn(v), 1) << "kept open for the next entry";
+        }
+        for (size_t k = 0; k < volumes.size(); k++)
+            if (k != v && k != after) EXPECT_EQ(openOn(k), 0) << "volume " << k + 1;
+    }
+    EXPECT_TRUE(changed) << "some entry's data went on in the next volume";
+    FreeFileEntry(e);
+    HoldPackageFile(false);
+    for (size_t k = 0; k < volumes.size(); k++) EXPECT_EQ(openOn(k), 0) << "after the phase, volume " << k + 1;
+}
+
+// The writers into a destination the file phase has created itself: the
+// data lands in the open file, which stays open; a source that cannot be
+// opened writes nothing.
+TEST_F(FileStreamTest, WritersIntoAnOpenDestination) {
+    std::string exe = P("setup.exe");
+    Bytes v1 = Pattern(45000, 3), v2 = Pattern(3000, 4);
+    WriteFile(exe, v1);
+    WriteFile(P("setup.002"), v2);
+    g_Setup.CurrentVolume = 1;
+    g_Setup.CurrentVolumePath = exe.c_str();
+    uint32_t limits[2] = {45000, 3000};
+    SetVolumeTable(limits, 2);
+    FileHandle dst = FileCreate(P("into.bin").c_str(), true);
+    ASSERT_NE(dst, nullptr);
+    EXPECT_EQ(CopyStoredDataInto(dst, 5000, 43000), kStoredCopied);
+    EXPECT_EQ(FileWrite(dst, "!", 1), 1) << "the destination is still open";
+    FileClose(dst);
+    Bytes want(v1.begin() + 5000, v1.end());
+    want.insert(want.end(), v2.begin(), v2.end());
+    want.push_back('!');
+    EXPECT_EQ(ReadFile(P("into.bin")), want);
+
+    dst = FileCreate(P("none.bin").c_str(), true);
+    EXPECT_EQ(CopyStoredDataInto(dst, 0, 10), kStoredNotStarted);
+    g_Setup.CurrentVolume = 1;
+    g_Setup.CurrentVolumePath = P("missing.exe").c_str();
+    EXPECT_EQ(CopyStoredDataInto(dst, 5000, 10), kStoredNotStarted);
+    // The package ends before the size is reached.
+    g_Setup.CurrentVolumePath = exe.c_str();
+    SetSingleVolumeLimit(45000);
+    EXPECT_EQ(CopyStoredDataInto(dst, 44000, 2000), kStoredFailed);
+    FileClose(dst);
 }
 
 TEST(VolumeNames, ThreeDigits) {

@@ -168,8 +168,12 @@ TEST(FileTargets, AttributesAndTimes) {
     FileSystemAbilities can(s.Path("probe"));
     DWORD mask = can.clearsArchive ? ~0u : ~(DWORD)FILE_ATTRIBUTE_ARCHIVE;
     int n = 0;
+    // By path after the write, and through the handle still open from it
+    // (as the file phase does for a target it has created): the same result.
+    for (bool throughHandle : {false, true})
     for (const Case& c : cases) {
         SCOPED_TRACE(n);
+        SCOPED_TRACE(throughHandle ? "through the handle" : "by path");
         std::string p = s.Path(("f" + std::to_string(n++)).c_str());
         WriteText(p, "x");
         SetFileAttributesA(p.c_str(), c.startAttributes);
@@ -179,7 +183,17 @@ TEST(FileTargets, AttributesAndTimes) {
         e.attributeFlags = c.attributeFlags;
         e.creationTime = created;
         e.lastWriteTime = written;
-        ApplyFileAttributes(p.c_str(), e);
+        if (throughHandle) {
+            HANDLE h = CreateFileA(p.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr);
+            ASSERT_NE(h, INVALID_HANDLE_VALUE);
+            ApplyFileAttributesAndClose(h, p.c_str(), e);
+            HANDLE again = CreateFileA(p.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+            EXPECT_NE(again, INVALID_HANDLE_VALUE) << "the handle was closed";
+            if (again != INVALID_HANDLE_VALUE) CloseHandle(again);
+        } else {
+            ApplyFileAttributes(p.c_str(), e);
+        }
         DWORD got = GetFileAttributesA(p.c_str()) & mask, want = c.wantAttributes & mask;
         if (!want) want = FILE_ATTRIBUTE_NORMAL;
         if (got == 0) got = FILE_ATTRIBUTE_NORMAL;
