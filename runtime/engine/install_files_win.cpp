@@ -97,6 +97,48 @@ bool WriteCreatedTarget(const FileEntry& e, FileHandle created, ByteString& targ
 // again (each costs several file-system calls per file).
 ByteString g_PreparedFolder;
 
+// True when no component of `path` (after its first three characters) is
+// "." or "..", or ends with a dot or a blank, and it has no forward slash:
+// the system then names the folder exactly as the text does.
+bool PlainComponents(const ByteString& path) {
+    for (uint32_t i = 0; i < path.Length; i++)
+        if (path.Data[i] == '/') return false;
+    uint32_t start = 3;
+    for (uint32_t i = start; i <= path.Length; i++) {
+        if (i < path.Length && path.Data[i] != '\\') continue;
+        uint32_t n = i - start;
+        if (n == 0) return false;
+        uint8_t last = path.Data[i - 1];
+        if (last == '.' || last == ' ') return false;
+        start = i + 1;
+    }
+    return true;
+}
+
+// A folder whose parent is the prepared folder or one of its ancestors (so
+// it exists: the walk went through it moments ago) is made with one
+// CreateDirectoryA call. CreateDirectoryPath would find every ancestor,
+// create this one, record its full path and leave the current directory as
+// it was: the same happens here. True when the folder was created and
+// recorded; false leaves the folder to CreateDirectoryPath (any failure,
+// including an existing folder, goes the ordinary way, with its messages).
+bool CreateFolderBesidePrepared(const ByteString& folder) {
+    uint32_t cut = folder.Length;
+    while (cut > 0 && folder.Data[cut - 1] != '\\') cut--;
+    if (cut <= 4 || cut >= folder.Length) return false;  // a parent of at least "C:\x", a non-empty name
+    uint32_t parent = cut - 1;
+    const ByteString& prepared = g_PreparedFolder;
+    if (prepared.Length < parent || (prepared.Length > parent && prepared.Data[parent] != '\\')) return false;
+    for (uint32_t i = 0; i < parent; i++)
+        if (FoldCase(folder.Data[i]) != FoldCase(prepared.Data[i])) return false;
+    ByteString text(folder);
+    if (!PlainComponents(text) || !CreateDirectoryA(text.CStr(), nullptr)) return false;
+    char full[MAX_PATH + 1] = {};
+    DWORD n = GetFullPathNameA(text.CStr(), MAX_PATH, full, nullptr);
+    RecordCreatedFolder(n > 0 && n < MAX_PATH ? full : text.CStr());
+    return true;
+}
+
 // Steps 9 to 11: the target's final form and its folder. False when the
 // installation must stop (the message has been shown).
 bool PrepareTarget(ByteString& target) {
@@ -106,7 +148,8 @@ bool PrepareTarget(ByteString& target) {
     CollapseDoubledBackslashes(target);
     ByteString folder = FolderOfPath(target);
     if (folder.Length && folder.Equals(g_PreparedFolder, true)) return true;
-    if (folder.Length > 3 && (!CreateDirectoryPath(folder.CStr(), false) || !Exists(folder.CStr()))) {
+    if (folder.Length > 3 && !CreateFolderBesidePrepared(folder) &&
+        (!CreateDirectoryPath(folder.CStr(), false) || !Exists(folder.CStr()))) {
         ByteString text(kMsgInstallFailure);
         text.Append(target);
         ShowError(nullptr, text.CStr(), nullptr);

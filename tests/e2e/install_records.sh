@@ -2,12 +2,13 @@
 # What the file phase records, checked inside the runtime on a built
 # package (tests/win/install_records_test.cpp): uninstall records by the
 # existed / always / never / shared rules, created folders, shared files,
-# the self-registration order and the launcher's cleanup list.
+# the self-registration order and the launcher's cleanup list. The last two
+# folders are made beside and below the one prepared before them.
 source "$(dirname "$0")/../lib/e2e.sh"
 wine_fresh_prefix "$TEST_NAME"
 TESTS="$ZELVAN_BUILD/win/win-tests.exe"
 mkdir -p "$SCRATCH/src"
-for n in new existing always never shared f5 g9 h5 shared-reg; do printf '%s\n' "$n" > "$SCRATCH/src/$n"; done
+for n in new existing always never shared f5 g9 h5 shared-reg s1 s2; do printf '%s\n' "$n" > "$SCRATCH/src/$n"; done
 cat > "$SCRATCH/p.toml" <<'T'
 [product]
 name = "Records"
@@ -53,6 +54,12 @@ target = "<InstallDir>\\sub\\deeper\\shared-reg.dll"
 flags = ["self_register"]
 attributes = ["shared"]
 register_order = 7
+[[files]]
+source = "src/s1"
+target = "<InstallDir>\\sub\\side\\s1.txt"
+[[files]]
+source = "src/s2"
+target = "<InstallDir>\\SUB\\Side\\inner\\s2.txt"
 T
 "$BUILDER" "$SCRATCH/p.toml" -o "$SCRATCH/records.exe" >/dev/null
 export ZELVAN_RECORDS_PACKAGE

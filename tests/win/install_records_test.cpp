@@ -68,14 +68,23 @@ TEST(InstallRecords, WhatTheFilePhaseRecords) {
     // self-registration queue, so the phase is run on its own here).
     TakeOverCreatedFolders();
     SetSourcePathExpander(ExpandStandard);
+    char cwd[MAX_PATH] = {}, cwdAfter[MAX_PATH] = {};
+    GetCurrentDirectoryA(MAX_PATH, cwd);
     ASSERT_TRUE(InstallFiles());
+    GetCurrentDirectoryA(MAX_PATH, cwdAfter);
+    EXPECT_STREQ(cwdAfter, cwd) << "the current directory is as before";
     UninstallLog& log = s.Uninstall;
     // Installed and new, or always recorded; not the replaced existing file,
     // not never-uninstall, not the shared file.
     EXPECT_EQ(Entries(log.fileList),
               "C:\\Records\\new.txt;C:\\Records\\always.txt;C:\\Records\\sub\\deeper\\f5.dll;"
-              "C:\\Records\\sub\\deeper\\g9.dll;C:\\Records\\sub\\deeper\\h5.dll;");
-    EXPECT_EQ(Entries(log.directoryList), "C:\\Records\\sub;C:\\Records\\sub\\deeper;");
+              "C:\\Records\\sub\\deeper\\g9.dll;C:\\Records\\sub\\deeper\\h5.dll;"
+              "C:\\Records\\sub\\side\\s1.txt;C:\\Records\\SUB\\Side\\inner\\s2.txt;");
+    // Each created folder once, outermost first, named as the target writes
+    // it: two levels made by the walk, then one beside the prepared folder
+    // and one below it (another case, as written).
+    EXPECT_EQ(Entries(log.directoryList),
+              "C:\\Records\\sub;C:\\Records\\sub\\deeper;C:\\Records\\sub\\side;C:\\Records\\SUB\\Side\\inner;");
     EXPECT_EQ(Entries(log.sharedList), "C:\\Records\\shared.dll;C:\\Records\\sub\\deeper\\shared-reg.dll|ctrl;");
     std::string order;
     for (int32_t i = 0; i < s.SelfRegistrationList.Count; i++) {
@@ -88,7 +97,8 @@ TEST(InstallRecords, WhatTheFilePhaseRecords) {
     EXPECT_EQ(NulList(s.LauncherCleanupList),
               "C:\\Records\\new.txt;C:\\Records\\existing.txt;C:\\Records\\always.txt;C:\\Records\\never.txt;"
               "C:\\Records\\shared.dll;C:\\Records\\sub\\deeper\\f5.dll;C:\\Records\\sub\\deeper\\g9.dll;"
-              "C:\\Records\\sub\\deeper\\h5.dll;C:\\Records\\sub\\deeper\\shared-reg.dll;");
+              "C:\\Records\\sub\\deeper\\h5.dll;C:\\Records\\sub\\deeper\\shared-reg.dll;"
+              "C:\\Records\\sub\\side\\s1.txt;C:\\Records\\SUB\\Side\\inner\\s2.txt;");
     EXPECT_EQ(s.PendingReplacements.Length, 0u);
     RegDeleteKeyA(HKEY_LOCAL_MACHINE, kSharedDllsKey);
 }
