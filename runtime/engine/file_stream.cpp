@@ -89,40 +89,67 @@ void ClosePackageFile(FileHandle f) {
     if (f && f != g_Held) FileClose(f);
 }
 
+namespace {
+
+// Bytes read with an entry's header in one call: most entries (no condition
+// list, a short target path, one volume word) are then read whole, without
+// further calls. The data reader seeks for itself, so reading ahead is free.
+const uint32_t kEntryReadAhead = 448;
+
+// Replaces the volume table with `n` little-endian words from `words`.
+void TakeVolumeTable(const uint8_t* words, uint32_t n) {
+    SetupState& s = g_Setup;
+    uint32_t* limits = new (std::nothrow) uint32_t[n];
+    if (!limits) FatalOutOfMemory();
+    for (uint32_t i = 0; i < n; i++) limits[i] = LE32(words + 4 * i);
+    delete[] s.VolumeLimits;
+    s.VolumeLimits = limits;
+    s.VolumeCount = n;
+    s.FirstVolume = s.CurrentVolume;
+}
+
+}  // namespace
+
 int32_t ReadFileEntry(FileEntry& entry, ByteString& targetPath, uint32_t* conditionSize) {
     SetupState& s = g_Setup;
     FileHandle f = OpenPackageFile(s.CurrentVolumePath.CStr());
     if (!f) return kEntryNoVolume;
-    uint8_t h[layout::kFileEntrySize];
-    if (!FileSeek(f, s.PackagePosition) || FileRead(f, h, sizeof(h)) != (int32_t)sizeof(h)) return Damaged(f);
+    uint8_t h[layout::kFileEntrySize + kEntryReadAhead];
+    if (!FileSeek(f, s.PackagePosition)) return Damaged(f);
+    int32_t got = FileRead(f, h, sizeof(h));
+    if (got < (int32_t)layout::kFileEntrySize) return Damaged(f);
     FreeFileEntry(entry);
     ParseHeader(h, entry);
-    uint32_t p = FileTell(f);
+    if (entry.nameLength > layout::kMaxNameLength) return Damaged(f);
+    uint32_t n = entry.VolumeCount;
+    if (n == 0 || n > layout::kMaxVolumeCount) return Damaged(f);
 
+    uint32_t whole = layout::kFileEntrySize + entry.nameLength + 4 * n;
+    if (!entry.conditionFlags && whole <= (uint32_t)got) {
+        // All of it came with the header.
+        *conditionSize = 0;
+        targetPath.AssignBytes(h + layout::kFileEntrySize, entry.nameLength);
+        TakeVolumeTable(h + layout::kFileEntrySize + entry.nameLength, n);
+        ClosePackageFile(f);
+        return kEntryOk;
+    }
+
+    // The rest from the stream, after the header.
+    uint32_t p = s.PackagePosition + layout::kFileEntrySize;
+    if (!FileSeek(f, p)) return Damaged(f);
     if (entry.conditionFlags &&
         ReadStreamConditions(f, entry.conditionFlags, &entry.condition) != kConditionsOk)
         return Damaged(f);
-    *conditionSize = FileTell(f) - p;
+    *conditionSize = entry.conditionFlags ? FileTell(f) - p : 0;
 
-    if (entry.nameLength > layout::kMaxNameLength) return Damaged(f);
     targetPath.Resize(entry.nameLength);
     if (entry.nameLength && FileRead(f, targetPath.Data, entry.nameLength) != (int32_t)entry.nameLength)
         return Damaged(f);
 
-    uint32_t n = entry.VolumeCount;
-    if (n == 0 || n > layout::kMaxVolumeCount) return Damaged(f);
     uint8_t* words = new (std::nothrow) uint8_t[n * 4];
     if (!words) FatalOutOfMemory();
     bool ok = FileRead(f, words, n * 4) == (int32_t)(n * 4);
-    if (ok) {
-        uint32_t* limits = new (std::nothrow) uint32_t[n];
-        if (!limits) FatalOutOfMemory();
-        for (uint32_t i = 0; i < n; i++) limits[i] = LE32(words + 4 * i);
-        delete[] s.VolumeLimits;
-        s.VolumeLimits = limits;
-        s.VolumeCount = n;
-        s.FirstVolume = s.CurrentVolume;
-    }
+    if (ok) TakeVolumeTable(words, n);
     delete[] words;
     if (!ok) return Damaged(f);
     ClosePackageFile(f);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "codec/decompress.h"
 #include "engine/extract_stream.h"
 #include "engine/file_progress.h"
 #include "engine/file_stream.h"
@@ -225,6 +226,65 @@ TEST_F(FileStreamTest, StoredCopyPublishesItsDestinationForTheExitPath) {
             CopyStoredData(P("out2.bin").c_str(), 5000, 43000, true);
         },
         ::testing::ExitedWithCode(0), "published");
+}
+
+// An entry is read with its header when it fits the read-ahead (no condition
+// list, a short target path); a long path or a condition list is read after
+// the header: both give the same entry and the same data position.
+TEST_F(FileStreamTest, EntriesReadWithTheHeaderOrAfterIt) {
+    mkdir(P("src").c_str(), 0755);
+    WriteFile(P("src/a.txt"), Pattern(300, 1));
+    std::string longName(600, 'n');
+    std::vector<FileSpec> specs(3);
+    specs[0].source = "src/a.txt";
+    specs[0].target = "<InstallDir>\\short.txt";
+    specs[1].source = "src/a.txt";
+    specs[1].target = "<InstallDir>\\" + longName;
+    specs[2].source = "src/a.txt";
+    specs[2].target = "<InstallDir>\\cond.txt";
+    specs[2].conditionFlags = 0x80000001u;
+    specs[2].conditions = {{"<A>", 0, "\"x\""}};
+    std::vector<ResolvedFile> files;
+    std::string error;
+    ASSERT_TRUE(ResolveFileSpecs(specs, dir.path, files, error)) << error;
+    WritePackage(P("setup.exe"), files, 0);
+    const char* want[3] = {"<InstallDir>\\short.txt", nullptr, "<InstallDir>\\cond.txt"};
+    std::string longTarget = "<InstallDir>\\" + longName;
+    want[1] = longTarget.c_str();
+    g_Setup.PackagePosition = 5000;
+    for (int i = 0; i < 3; i++) {
+        SCOPED_TRACE(i);
+        FileEntry e;
+        ByteString target;
+        uint32_t conditionSize = 77;
+        ASSERT_EQ(ReadFileEntry(e, target, &conditionSize), kEntryOk);
+        UnpermuteBytes(target);
+        EXPECT_STREQ(target.CStr(), want[i]);
+        EXPECT_EQ(conditionSize, i == 2 ? 4u + (4 + 3 + 4 + 4 + 3) : 0u);
+        EXPECT_EQ(e.condition != nullptr, i == 2);
+        ASSERT_EQ(g_Setup.VolumeCount, 1u);
+        uint32_t at = EntryDataPosition(e, conditionSize);
+        EXPECT_EQ(at, g_Setup.PackagePosition + 64 + conditionSize + e.nameLength + 4);
+        std::string out = P("out" + std::to_string(i));
+        ASSERT_EQ(DecompressToFile(P("setup.exe").c_str(), out.c_str(), at), 0);
+        EXPECT_EQ(ReadFile(out), Pattern(300, 1));
+        g_Setup.PackagePosition = g_Setup.VolumeLimits[0];
+        FreeFileEntry(e);
+    }
+    // A package cut inside an entry's target path is damaged, whichever way
+    // the entry is read.
+    Bytes whole = ReadFile(P("setup.exe"));
+    for (uint32_t cut : {5000u + 64 + 10, 5000u + 40}) {
+        Bytes part(whole.begin(), whole.begin() + cut);
+        WriteFile(P("cut.exe"), part);
+        g_Setup.CurrentVolumePath = P("cut.exe").c_str();
+        g_Setup.PackagePosition = 5000;
+        FileEntry e;
+        ByteString target;
+        uint32_t conditionSize = 0;
+        EXPECT_EQ(ReadFileEntry(e, target, &conditionSize), kEntryDamaged) << cut;
+        FreeFileEntry(e);
+    }
 }
 
 // Descriptors of this process open on `path` (the package's volumes are
