@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The input box of the wizard actions (dialog 154 of the runtime), under
 # Xvfb through tools/input_box_rt.exe: it opens with its prompt, OK disabled,
-# Cancel hidden, no system menu and the focus in the edit field; Return does
-# nothing while OK is disabled; typing enables OK, erasing disables it
-# again; OK (Return on the default button) closes it with ID 1 and the text;
-# Escape closes it with ID 2 and leaves the answer as it was.
+# Cancel hidden, no system menu and the focus in the edit field; Return (and
+# OK's ID sent by the tool) do nothing while OK is disabled; typing enables
+# OK, erasing disables it again; OK (Return on the default button) closes it
+# with ID 1 and the text; Escape closes it with ID 2 and leaves the answer as
+# it was.
 source "$(dirname "$0")/../lib/e2e.sh"
 wine_fresh_prefix "$TEST_NAME"
 unset ZELVAN_DISPLAY  # a display of its own: the keys must reach this box
@@ -55,10 +56,10 @@ result() { tr -d '\r' < "$SCRATCH/$1.result" | tr '\n' ' '; }
 next_box typed
 expect_eq "$(tr -d '\r' < "$SCRATCH/typed.state" | grep -v '^ok=' | tr '\n' ' ')" \
   "prompt=Type a word: cancel-visible=0 sysmenu=0 focus-edit=1 " "the prompt, Cancel hidden, no system menu, focus in the edit"
-xdotool key --window "$ID" Return
+xdotool key --window "$ID" Return 2>/dev/null || true  # (the window is gone when the box closed early)
 sleep 0.5
-[ -n "$(box_id)" ] || fail "Return with OK disabled closed the box: $(result typed)"
-echo "ok: Return does nothing while OK is disabled"
+[ -n "$(box_id)" ] || fail "Return or OK's ID with OK disabled closed the box: $(result typed)"
+echo "ok: Return and OK's ID do nothing while OK is disabled"
 xdotool type --delay 30 "ab"
 wait_ok "$SCRATCH/typed" 1 "typing enables OK"
 xdotool key --delay 30 BackSpace BackSpace

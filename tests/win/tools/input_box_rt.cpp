@@ -8,7 +8,9 @@
 // OUT:
 //   OUT.state   a watcher thread's lines: once the box is up "prompt=...",
 //               "cancel-visible=0|1", "sysmenu=0|1", "focus-edit=0|1", then
-//               "ok=0|1" at the start and at every change of OK's state;
+//               "ok=0|1" at the start and at every change of OK's state
+//               (before the first it sends the box OK's ID while OK is
+//               still disabled, which must not close it);
 //   OUT.result  "id=N" (the ID that closed the box) and "answer=..." (the
 //               answer, "unchanged" unless OK stored one).
 // Exit code 0, or 2 when the resources cannot be loaded.
@@ -50,6 +52,9 @@ void WatchBox(HWND box, const std::string& state) {
     gui.cbSize = sizeof gui;
     GetGUIThreadInfo(GetWindowThreadProcessId(box, nullptr), &gui);
     Append(state, std::string("focus-edit=") + (gui.hwndFocus == GetDlgItem(box, IDC_INPUT_EDIT) ? "1" : "0"));
+    // OK's ID while OK is disabled, as another sender than the dialog
+    // manager might send it: the box must stay open.
+    SendMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     int shown = -1;
     while (IsWindow(box)) {
         int enabled = IsWindowEnabled(GetDlgItem(box, IDOK)) ? 1 : 0;
