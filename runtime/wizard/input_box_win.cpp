@@ -13,11 +13,12 @@ struct InputBoxCall {
     ByteString* Answer;
 };
 
-// OK follows the edit field: enabled exactly when it holds a character.
-void FollowEdit(HWND box) {
-    bool filled = GetWindowTextLengthA(GetDlgItem(box, IDC_INPUT_EDIT)) > 0;
-    EnableWindow(GetDlgItem(box, IDOK), filled ? TRUE : FALSE);
-}
+// True when the edit field holds at least one character: exactly when OK
+// is enabled.
+bool EditFilled(HWND box) { return GetWindowTextLengthA(GetDlgItem(box, IDC_INPUT_EDIT)) > 0; }
+
+// OK follows the edit field.
+void FollowEdit(HWND box) { EnableWindow(GetDlgItem(box, IDOK), EditFilled(box) ? TRUE : FALSE); }
 
 // The edit's whole text (GetWindowTextLength may overstate; the copy says
 // how much it took).
@@ -48,8 +49,8 @@ INT_PTR CALLBACK InputBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lPar
                 return TRUE;
             }
             if (id == IDOK) {
-                // Return reaches here even while OK is disabled: no answer then.
-                if (!IsWindowEnabled(GetDlgItem(box, IDOK))) return TRUE;
+                // OK's ID while OK is disabled (from any sender): no answer.
+                if (!EditFilled(box)) return TRUE;
                 InputBoxCall* call = (InputBoxCall*)GetWindowLongPtrA(box, DWLP_USER);
                 TakeEditText(box, *call->Answer);
                 EndDialog(box, IDOK);

@@ -63,8 +63,12 @@ struct ActionsTest : ::testing::Test {
     PtrArray list;
     int window = 0;
     void* owner = &window;
+    OsVersionInfo savedOs;
+    ByteString savedInstallDir;
 
     void SetUp() override {
+        savedOs = g_Setup.OsVersion;
+        savedInstallDir.Assign(g_Setup.InstallDir);
         for (int32_t i = 0; i < g_Setup.Variables.Count; i++) delete (Variable*)g_Setup.Variables.At(i);
         g_Setup.Variables.Clear();
         g_Setup.Silent = 0;
@@ -84,6 +88,8 @@ struct ActionsTest : ::testing::Test {
         SetMessageAnswer(0);
         g_Setup.Silent = 0;
         g_Setup.WizardTitle.Clear();
+        g_Setup.OsVersion = savedOs;
+        g_Setup.InstallDir.Assign(savedInstallDir);
         for (int32_t i = 0; i < g_Setup.Variables.Count; i++) delete (Variable*)g_Setup.Variables.At(i);
         g_Setup.Variables.Clear();
     }
