@@ -158,10 +158,26 @@ void RemoveFiles(const StringList& files, const PathSet& handled, const OwnFile&
     }
 }
 
+// Removes the empty folder `d`. A folder that a program which has just
+// ended still had as its current folder can stay held for a moment after
+// its end (its last handles close after the wait on it returns, and more
+// slowly on a loaded machine), so a held folder is tried again for up to a
+// second; a folder with something in it, or none at all, is not.
+static bool RemoveEmptyFolder(const char* d) {
+    const DWORD kRetryMs = 50, kRetryFor = 1000;
+    for (DWORD waited = 0;; waited += kRetryMs) {
+        if (RemoveDirectoryA(d)) return true;
+        DWORD e = GetLastError();
+        bool held = e == ERROR_SHARING_VIOLATION || e == ERROR_ACCESS_DENIED || e == ERROR_LOCK_VIOLATION;
+        if (!held || waited >= kRetryFor) return false;
+        Sleep(kRetryMs);
+    }
+}
+
 void RemoveDirectories(const StringList& directories, const OwnFile& own, RemovalReport& report) {
     for (const char* d = directories.First(); d; d = directories.Next(d)) {
         if (GetFileAttributesA(d) == INVALID_FILE_ATTRIBUTES) continue;
-        if (RemoveDirectoryA(d)) continue;
+        if (RemoveEmptyFolder(d)) continue;
         if (PathIsUnder(own.path.CStr(), d)) continue;  // left to the clean-up after the end
         bool holdsScheduled = false;
         for (uint32_t pos = 0; pos < report.scheduled.bytes.Length && !holdsScheduled;) {
