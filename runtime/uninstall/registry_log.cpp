@@ -57,10 +57,14 @@ static RegistryKey* FindSubkey(RegistryKey* node, const ByteString& name) {
     return nullptr;
 }
 
-static void MergeRequest(RegistryKey* key, uint32_t state, uint32_t code) {
-    key->result |= state;
+void MergeRemovalCode(RegistryKey* key, uint32_t code) {
     if (key->removalCode == kRemovalKeep || (code != kRemovalKeep && IsStrongerRemoval(code, key->removalCode)))
         key->removalCode = code;
+}
+
+static void MergeRequest(RegistryKey* key, uint32_t state, uint32_t code) {
+    key->result |= state;
+    MergeRemovalCode(key, code);
 }
 
 // Empty components (doubled or trailing backslashes) name no key and are

@@ -24,6 +24,10 @@ bool IsStrongerRemoval(uint32_t code, uint32_t old);
 uint32_t SubkeyFlags(uint32_t result, uint32_t removalCode);
 uint32_t ValueFlags(uint32_t result, uint32_t removalCode);
 
+// Gives `key` the removal code `code` when its own is 1 (keep) or when
+// `code` is stronger and not 1; else the key keeps its code.
+void MergeRemovalCode(RegistryKey* key, uint32_t code);
+
 // Walks `path` ("A\B\C", may be empty) down from `node`, creating missing
 // keys (case-insensitive names) with the request's state and removal code,
 // and merges the request into the final key (see docs). Returns the final
