@@ -8,7 +8,6 @@
 #include "app/startup.h"
 #include "engine/install_run.h"
 #include "engine/programs.h"
-#include "engine/registrations.h"
 #include "foundation/errors.h"
 #include "foundation/setup_state.h"
 #include "package/locator.h"
@@ -19,6 +18,7 @@
 #include "update/admin_check.h"
 #include "update/previous_install.h"
 #include "update/rights_check.h"
+#include "wizard/actions.h"
 
 const char* const kMsgTocNotRead = "Couldn't read TOC. Aborting.";
 const char* const kMsgInitFailed = "Initialization failed. Aborting. Error code: %d";
@@ -104,7 +104,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     PreparePackageTexts();  // 7
     if (!PassesEarlyChecks()) return (int)ExitCodeFor(false);
 
-    SetPhaseRunner(RunFileOperations);  // the event actions join in front of the file operations
+    SetPhaseRunner(RunPhaseWork);  // each hook's phase: its actions, then its file operations
     int32_t init = Initialize();  // 14 (it calls the plug-in's AdvancedEntry and EntryPoint0)
     if (init < 0) {
         ByteString text;
