@@ -9,6 +9,32 @@
 #include "text/variables.h"
 #include "uninstall/string_list.h"
 
+// The full path of the INI file `file` names. A bare name (no folder, not
+// absolute) is in the Windows folder, where the profile functions look for
+// it; any other path is made full against the current directory. Both the
+// record and the writes use this path, so the file recorded is the file
+// written.
+static void IniFilePath(const ByteString& file, ByteString& full) {
+    ByteString name(file);
+    bool bare = name.Length && name.FindByte('\\', 0) == kNotFound && name.FindByte('/', 0) == kNotFound &&
+                !(name.Length >= 2 && name.Data[1] == ':');
+    if (bare) {
+        char windows[MAX_PATH + 1] = {};
+        UINT n = GetWindowsDirectoryA(windows, MAX_PATH);
+        if (n && n < MAX_PATH) {
+            full.Assign(windows);
+            if (full.Data[full.Length - 1] != '\\') full.AppendByte('\\');
+            full.Append(name);
+            return;
+        }
+    }
+    char buffer[MAX_PATH + 1] = {};
+    char* part = nullptr;
+    DWORD n = name.Length ? GetFullPathNameA(name.CStr(), MAX_PATH, buffer, &part) : 0;
+    if (n && n < MAX_PATH) full.Assign(buffer);
+    else full.Assign(name);
+}
+
 // Records and creates an INI file that does not exist yet.
 static void CreateMissingFile(ByteString& path) {
     if (GetFileAttributesA(path.CStr()) != INVALID_FILE_ATTRIBUTES) return;
@@ -28,8 +54,10 @@ bool WriteIniList(const PtrArray& entries) {
         ExpandFolderPlaceholders(e->line);
         ByteString key, value;
         if (!SplitIniLine(e->line, key, value)) continue;
-        CreateMissingFile(e->file);
-        WritePrivateProfileStringA(e->section.CStr(), key.CStr(), value.CStr(), e->file.CStr());
+        ByteString file;
+        IniFilePath(e->file, file);
+        CreateMissingFile(file);
+        WritePrivateProfileStringA(e->section.CStr(), key.CStr(), value.CStr(), file.CStr());
         UpdateProgress((uint32_t)(100 * (i + 1) / count), 0);
     }
     WritePrivateProfileSectionA(nullptr, nullptr, nullptr);  // flush the INI cache

@@ -12,15 +12,29 @@
 
 enum : uint32_t { kResultDone = 1u, kResultProcessed = 2u };
 
+// The removal code of a key that the writer put into the tree for a level
+// on the way to a record's last one. It gives way to the code of any record
+// that names the same key, and becomes 0 at the end of the phase.
+enum : uint32_t { kRemovalOnTheWay = 0xFFFFFFFFu };
+
 // Message numbers of the two phases.
 enum : int { kMsgRegistryStatus = 132, kMsgRegistryError = 133, kMsgIniStatus = 134 };
 
 // Writes the values, then the subkeys, of `node` under the open key `key`
 // (an HKEY), recursively, skipping every item whose condition fails (a key
 // with all it holds). Names and data are expanded by the three passes in
-// place. Each value that cannot be set and each subkey that cannot be opened
-// or created adds one to *errors; each item processed adds one to *done, and
-// the phase progress is *done * 100 / g_Setup.RegistryItemCounter.
+// place. Each value that cannot be set and each subkey record that cannot be
+// opened or created adds one to *errors; each item processed adds one to
+// *done, and the phase progress is *done * 100 / g_Setup.RegistryItemCounter.
+//
+// The subkeys of `node` become a tree of one level per key: a record named
+// "A\B\C" is opened level by level, and each level is put into the tree
+// (found there when an earlier record put it, else added with its result
+// mark) before the next is tried. The record itself becomes the key of its
+// last level; when an earlier record put that key already, the record's
+// values and subkeys move there and the record stays behind in `node`,
+// empty and unmarked. A record that fails stays in `node` unmarked with all
+// it holds; the levels before the failure stay in the tree.
 void WriteRegistryTree(void* key, RegistryKey* node, uint32_t* errors, uint32_t* done);
 
 // Phase 4 after its status line: marks the log as recording the registry,

@@ -52,11 +52,48 @@ static void ReportCreateFailure(const ByteString& component, DWORD error) {
     ShowError(g_Setup.Window, text.CStr(), nullptr);
 }
 
+// The current directory in full, however long.
+static void CurrentDirectory(ByteString& out) {
+    DWORD need = GetCurrentDirectoryA(0, nullptr);
+    out.Resize(need);
+    DWORD got = need ? GetCurrentDirectoryA(need, (char*)out.Data) : 0;
+    out.Resize(got < need ? got : 0);
+}
+
+// Longest full path of a folder that may be created, as the system's
+// folder creation allows it (room left for a file name of 8.3 form).
+static const uint32_t kMaxFolderPath = MAX_PATH - 12 - 1;
+
+// Creates `component` in the current directory, records it and makes it the
+// current directory. A folder that was made is recorded before anything can
+// fail after it: in the system's form once entered, else as its full path.
+// ERROR_SUCCESS, or the system's error; ERROR_FILENAME_EXCED_RANGE when
+// the folder's full path would be longer than kMaxFolderPath (nothing is
+// created: the uninstaller could not remove it by its name).
+static DWORD CreateAndEnter(const ByteString& component) {
+    ByteString full;
+    CurrentDirectory(full);
+    if (!full.Length) return GetLastError() ? GetLastError() : ERROR_PATH_NOT_FOUND;
+    if (full.Data[full.Length - 1] != '\\') full.AppendByte('\\');
+    full.Append(component);
+    if (full.Length > kMaxFolderPath) return ERROR_FILENAME_EXCED_RANGE;
+    ByteString name(component);
+    if (!CreateDirectoryA(name.CStr(), nullptr)) return GetLastError();
+    if (!SetCurrentDirectoryA(name.CStr())) {
+        DWORD error = GetLastError();
+        RecordCreatedFolder(full.CStr());
+        return error ? error : ERROR_ACCESS_DENIED;
+    }
+    ByteString entered;
+    CurrentDirectory(entered);
+    RecordCreatedFolder(entered.Length ? entered.CStr() : full.CStr());
+    return ERROR_SUCCESS;
+}
+
 bool CreateDirectoryPath(const char* path, bool quiet) {
     if (!path || !path[0]) return false;
-    char saved[MAX_PATH + 1];
-    ZeroMemory(saved, sizeof(saved));
-    GetCurrentDirectoryA(MAX_PATH, saved);
+    ByteString saved;
+    CurrentDirectory(saved);
 
     const char* rest = nullptr;
     ByteString failed;
@@ -77,20 +114,15 @@ bool CreateDirectoryPath(const char* path, bool quiet) {
             at = end + 1;
             if (!component.Length) continue;  // "a\\b": an empty component is passed over
             if (SetCurrentDirectoryA(component.CStr())) continue;
-            if (!CreateDirectoryA(component.CStr(), nullptr) ||
-                !SetCurrentDirectoryA(component.CStr())) {
-                error = GetLastError();
+            error = CreateAndEnter(component);
+            if (error != ERROR_SUCCESS) {
                 failed.Assign(component);
                 ok = false;
                 break;
             }
-            char created[MAX_PATH + 1];
-            ZeroMemory(created, sizeof(created));
-            GetCurrentDirectoryA(MAX_PATH, created);
-            RecordCreatedFolder(created);
         }
     }
-    SetCurrentDirectoryA(saved);
+    SetCurrentDirectoryA(saved.CStr());
     if (ok) return true;
     // A path of no accepted form fails without a message.
     if (!quiet && failed.Length) ReportCreateFailure(failed, error);

@@ -57,14 +57,22 @@ static RegistryKey* FindSubkey(RegistryKey* node, const ByteString& name) {
     return nullptr;
 }
 
-static void MergeRequest(RegistryKey* key, uint32_t state, uint32_t code) {
-    key->result |= state;
+void MergeRemovalCode(RegistryKey* key, uint32_t code) {
     if (key->removalCode == kRemovalKeep || (code != kRemovalKeep && IsStrongerRemoval(code, key->removalCode)))
         key->removalCode = code;
 }
 
+static void MergeRequest(RegistryKey* key, uint32_t state, uint32_t code) {
+    key->result |= state;
+    MergeRemovalCode(key, code);
+}
+
 // Empty components (doubled or trailing backslashes) name no key and are
-// passed over.
+// passed over. A key added for a component before the last one only leads
+// to the last: the request says nothing about it (it may well have been
+// there before the installation), so it is added recorded (0x2) with code 1
+// and is never removed; a later request for that key itself replaces the
+// code, as code 1 always gives way.
 RegistryKey* InsertRegistryPath(RegistryKey* node, const char* path, uint32_t request, bool* created) {
     uint32_t code = RemovalFromRequest(request);
     uint32_t state = StateFromRequest(request);
@@ -79,11 +87,13 @@ RegistryKey* InsertRegistryPath(RegistryKey* node, const char* path, uint32_t re
         RegistryKey* next = FindSubkey(node, name);
         lastCreated = !next;
         if (!next) {
+            bool last = true;
+            for (const char* r = rest; *r && last; r++) last = *r == '\\';
             next = new RegistryKey;
             next->name = name;
             next->root = node->root;
-            next->result = state;
-            next->removalCode = code;
+            next->result = last ? state : (uint32_t)kResultRecorded;
+            next->removalCode = last ? code : kRemovalKeep;
             node->subkeys.Insert(next, -1);
         }
         node = next;

@@ -24,9 +24,14 @@ bool IsStrongerRemoval(uint32_t code, uint32_t old);
 uint32_t SubkeyFlags(uint32_t result, uint32_t removalCode);
 uint32_t ValueFlags(uint32_t result, uint32_t removalCode);
 
+// Gives `key` the removal code `code` when its own is 1 (keep) or when
+// `code` is stronger and not 1; else the key keeps its code.
+void MergeRemovalCode(RegistryKey* key, uint32_t code);
+
 // Walks `path` ("A\B\C", may be empty) down from `node`, creating missing
-// keys (case-insensitive names) with the request's state and removal code,
-// and merges the request into the final key (see docs). Returns the final
+// keys (case-insensitive names): the final key with the request's state and
+// removal code, the keys on the way to it recorded (0x2) with code 1 (kept),
+// and merges the request into the final key when it was there (see docs). Returns the final
 // key; `created` (may be null) tells whether it was created.
 RegistryKey* InsertRegistryPath(RegistryKey* node, const char* path, uint32_t request, bool* created);
 

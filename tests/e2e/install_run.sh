@@ -180,9 +180,14 @@ rollback_log > "$SCRATCH/rollback2.txt"
 for entry in 'C:\Zelvan Run\tool.exe' 'C:\Zelvan Run\docs\readme.txt' 'C:\Zelvan Run\docs' 'C:\Zelvan Run'; do
   grep -qxF "  $entry" "$SCRATCH/rollback2.txt" || fail "rollback log lacks '$entry': $(cat "$SCRATCH/rollback2.txt")"
 done
-# The faulting plug-in's run made the key: it existed, so only the value goes.
-grep -qF 'key "Software\Zelvan Run" flags 0x0' "$SCRATCH/rollback2.txt" || fail "the key that existed: $(cat "$SCRATCH/rollback2.txt")"
-grep -q 'value "FromPlugin" flags 0x1' "$SCRATCH/rollback2.txt" || fail "the value the run set: $(cat "$SCRATCH/rollback2.txt")"
+# The faulting plug-in's run made the key: it existed, so only the value
+# goes. The parent that the failing key's run made on its way is in the log
+# as made (flags 0x1), for the uninstaller to remove (the stand-in here only
+# keeps the log; registry_ini_shortcuts.sh runs the real one).
+registry=$(sed -n '/^Registry:/,$p' "$SCRATCH/rollback2.txt")
+existed=$'    key "Software" flags 0x0\n      key "Zelvan Run" flags 0x0\n        value "FromPlugin" flags 0x1'
+[[ "$registry" == *"$existed"* ]] || fail "the key that existed and the value the run set: $registry"
+grep -qxF '      key "Zelvan Run Bad" flags 0x1' <<<"$registry" || fail "the parent made on the way: $registry"
 [ ! -e "$DRIVE_C/Zelvan Run/Uninstall.exe" ] || fail "a failed run left an uninstaller"
 echo "ok: the failed registry phase rolls back the files, folders and the value set in a key that existed"
 wine_run 120 "$SCRATCH/bad.exe" /SILENT /REVERT

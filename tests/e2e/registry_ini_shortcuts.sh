@@ -5,8 +5,11 @@
 # object; a shortcut whose target is not installed is left out, one that
 # cannot be saved does not stop the run, and a link to the uninstaller is
 # made before the uninstaller exists). A key that cannot
-# be created fails the setup.
+# be created fails the setup, and the rollback leaves the registry as it was,
+# with the keys made on the way to it removed and an empty parent that was
+# there before kept.
 source "$(dirname "$0")/../lib/e2e.sh"
+source "$(dirname "$0")/../lib/fault.sh"
 wine_fresh_prefix "$TEST_NAME"
 LNKINFO="$ZELVAN_BUILD/win/tools/lnkinfo.exe"
 DRIVE_C="$WINEPREFIX/drive_c"
@@ -165,7 +168,8 @@ expect_eq "$(tr -d '\r' < "$SCRATCH/uninst.txt" | sed -n 's/^target=//p')" "$idi
 [ -e "$DRIVE_C/${pf#C:\\}/Zelvan Phases/tool.exe" ] || fail "tool.exe is missing"
 echo "ok: the uninstaller placeholder of the shortcut phase became the real uninstaller"
 
-# --- a key that cannot be created fails the setup
+# --- a key that cannot be created fails the setup, and the rollback removes
+# every key the run made, also those made on the way to the failing one
 long=$(printf 'k%.0s' $(seq 300))
 cat > "$SCRATCH/bad.toml" <<T
 [product]
@@ -173,7 +177,10 @@ name = "Zelvan Bad Key"
 
 [[registry]]
 root = "HKCU"
-key = "Software\\\\Zelvan Bad\\\\$long"
+key = "Software\\\\Zelvan Bad\\\\Made\\\\$long\\\\Below"
+  [[registry.values]]
+  name = "Never"
+  data = "x"
 
 [[registry]]
 root = "HKCU"
@@ -183,10 +190,22 @@ key = "Software\\\\Zelvan Bad\\\\Fine"
   data = "written"
 T
 "$BUILDER" "$SCRATCH/bad.toml" -o "$SCRATCH/bad.exe"
-wine_run 120 "$SCRATCH/bad.exe" /SILENT
-expect_eq "$WINE_RC" 0 "a key that cannot be created fails the silent setup"
-# The failed silent setup is rolled back: the key written after the failing
-# one (the phase goes on, Windows-side tests check that) is gone again.
-expect_eq "$(wine_reg_get 'HKCU\Software\Zelvan Bad\Fine' V)" "" "the failed setup's keys are rolled back"
-# Known gap (docs/reliability.md): the parent "Zelvan Bad" that the failed
-# create of the long key made on its way is not in the log and stays, empty.
+reg_key_exists() { "$WINE" reg query "$1" </dev/null >/dev/null 2>&1; }
+# Each case: what is there before the run, and what the run must leave.
+bad_case() {  # what setup-command
+  eval "$2"
+  snapshot "$SCRATCH/before-bad.snap"
+  wine_run 120 "$SCRATCH/bad.exe" /SILENT
+  expect_eq "$WINE_RC" 0 "$1: a key that cannot be created fails the silent setup"
+  # The phase goes on after the failing key (the Windows-side tests check
+  # that), so the rollback has the later key to remove too.
+  expect_unchanged "$SCRATCH/before-bad.snap" "$1"
+}
+bad_case "parent made by the run" ':'
+reg_key_exists 'HKCU\Software\Zelvan Bad' && fail "the parent that the failed create made is still there"
+echo "ok: the parent that the failed create made is gone"
+# An empty parent that was there before stays, also though the rollback
+# removes the empty keys it made below it.
+bad_case "parent there before" '"$WINE" reg add "HKCU\\Software\\Zelvan Bad" /f </dev/null >/dev/null 2>&1'
+reg_key_exists 'HKCU\Software\Zelvan Bad' || fail "the parent that was there before was removed"
+echo "ok: the parent that was there before stays"

@@ -124,6 +124,9 @@ TEST_F(LogText, InsertRegistryPathCreatesMissingKeys) {
     EXPECT_EQ(pkg->removalCode, 4u);
     RegistryKey* vendor = (RegistryKey*)pkg->subkeys.At(0);
     EXPECT_STREQ(vendor->name.CStr(), "Vendor");
+    // A key on the way is recorded and kept: it may have been there before.
+    EXPECT_EQ(vendor->result, 0x2u);
+    EXPECT_EQ(vendor->removalCode, 1u);
     ASSERT_EQ(vendor->subkeys.Count, 1);  // the doubled backslash names no key
     EXPECT_EQ(vendor->subkeys.At(0), k);
     EXPECT_STREQ(k->name.CStr(), "App");
@@ -191,7 +194,9 @@ TEST_F(LogText, RegistryNotRecordedEmptiesTheTrees) {
     ASSERT_EQ(d.roots[1].subkeys.Count, 1);
     LoggedKey* sw = (LoggedKey*)d.roots[1].subkeys.At(0);
     EXPECT_STREQ(sw->name.CStr(), "Software");
-    EXPECT_EQ(sw->flags, 0x3u);
+    EXPECT_EQ(sw->flags, 0x0u);  // on the way to Plug: kept
+    ASSERT_EQ(sw->subkeys.Count, 1);
+    EXPECT_EQ(((LoggedKey*)sw->subkeys.At(0))->flags, 0x3u);
     ASSERT_EQ(sw->subkeys.Count, 1);
     EXPECT_STREQ(((LoggedKey*)sw->subkeys.At(0))->name.CStr(), "Plug");
     EXPECT_TRUE(g_Setup.Uninstall.registryKeyList.IsEmpty());

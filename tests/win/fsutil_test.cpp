@@ -76,6 +76,44 @@ TEST_F(CreatePath, FileInTheWayFailsQuietlyAndRestoresCurrentDir) {
     EXPECT_EQ(CurrentDir(), before);
 }
 
+// True when the folder exists, also beyond MAX_PATH (the wide form with
+// the "\\?\" prefix has no such limit).
+bool LongFolderExists(const std::string& path) {
+    std::wstring w = L"\\\\?\\";
+    for (char ch : path) w += (wchar_t)(unsigned char)ch;
+    DWORD a = GetFileAttributesW(w.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// A path deeper than the system lets folders be made (247 characters): the
+// levels that fit are made and recorded, each with its full name, and the
+// walk stops at the first that does not, before it is made. The uninstaller
+// could neither name nor remove a folder beyond the limit.
+TEST_F(CreatePath, LevelsBeyondTheFolderPathLimitAreNotMade) {
+    std::string root = ScratchFolder("deep");
+    std::string path = root.substr(0, root.size() - 1);
+    std::vector<std::string> levels;
+    for (int i = 0; i < 16; i++) {
+        path += "\\" + std::string(20, (char)('a' + i));
+        levels.push_back(path);
+    }
+    size_t fitting = 0;
+    while (fitting < levels.size() && levels[fitting].size() <= 247) fitting++;
+    ASSERT_GT(fitting, 2u);
+    ASSERT_LT(fitting, levels.size());
+    std::string before = CurrentDir();
+    EXPECT_FALSE(CreateDirectoryPath(path.c_str(), true));
+    EXPECT_EQ(CurrentDir(), before);
+    ASSERT_EQ(g_Recorded.size(), fitting);
+    for (size_t i = 0; i < fitting; i++) EXPECT_EQ(lstrcmpiA(g_Recorded[i].c_str(), levels[i].c_str()), 0) << i;
+    EXPECT_TRUE(LongFolderExists(levels[fitting - 1]));
+    EXPECT_FALSE(LongFolderExists(levels[fitting]));
+    // Again: the levels that fit are there now, nothing more is made.
+    g_Recorded.clear();
+    EXPECT_FALSE(CreateDirectoryPath(path.c_str(), true));
+    EXPECT_TRUE(g_Recorded.empty());  // the levels that fit are there now
+}
+
 TEST_F(CreatePath, DefaultListKeepsFoldersForTheLog) {
     SetFolderRecorder(nullptr);
     int32_t before = CreatedFolders().Count;

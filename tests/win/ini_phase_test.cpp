@@ -120,3 +120,36 @@ TEST(IniPhase, FolderPlaceholdersInFileSectionAndLine) {
     EXPECT_EQ(Entries(g_Setup.Uninstall.fileList), file + "|");
     g_Setup.Uninstall.fileList.Clear();
 }
+
+// A bare file name is the file in the Windows folder, where the profile
+// functions put it: that file is recorded and written, and nothing is made
+// in the current directory. A relative path with a folder is taken against
+// the current directory, for the record and the writes alike.
+TEST(IniPhase, ABareNameIsRecordedAsTheFileInTheWindowsFolder) {
+    g_Setup.Silent = 1;
+    g_Setup.Uninstall.fileList.Clear();
+    std::string dir = TempDir();
+    char windows[MAX_PATH];
+    GetWindowsDirectoryA(windows, MAX_PATH);
+    std::string inWindows = std::string(windows) + "\\zelvan-bare-test.ini";
+    std::string inCurrent = dir + "zelvan-bare-test.ini";
+    std::string relative = dir + "sub\\relative.ini";
+    CreateDirectoryA((dir + "sub").c_str(), nullptr);
+    for (const std::string& f : {inWindows, inCurrent, relative}) DeleteFileA(f.c_str());
+    char saved[MAX_PATH];
+    GetCurrentDirectoryA(MAX_PATH, saved);
+    ASSERT_TRUE(SetCurrentDirectoryA(dir.c_str()));
+
+    IniList list;
+    list.Add("zelvan-bare-test.ini", "S", "K=v");
+    list.Add("sub\\relative.ini", "S", "R=r");
+    EXPECT_TRUE(WriteIniList(list.entries));
+    SetCurrentDirectoryA(saved);
+
+    EXPECT_EQ(Entries(g_Setup.Uninstall.fileList), inWindows + "|" + relative + "|");
+    EXPECT_NE(FileText(inWindows).find("K=v"), std::string::npos) << FileText(inWindows);
+    EXPECT_EQ(FileText(inCurrent), "<missing>");
+    EXPECT_NE(FileText(relative).find("R=r"), std::string::npos) << FileText(relative);
+    for (const std::string& f : {inWindows, relative}) DeleteFileA(f.c_str());
+    g_Setup.Uninstall.fileList.Clear();
+}

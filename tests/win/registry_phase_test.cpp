@@ -8,9 +8,11 @@
 #include <string>
 
 #include "engine/registry_phase.h"
+#include "format/uninstall_log.h"
 #include "message_catcher.h"
 #include "foundation/setup_state.h"
 #include "text/variables.h"
+#include "uninstall/registry_log.h"
 
 using namespace std::string_literals;
 
@@ -90,6 +92,44 @@ void DeleteTree(HKEY parent, const char* name) {
     }
     RegCloseKey(k);
     RegDeleteKeyA(parent, name);
+}
+
+// The keys the phase put into the tree under `key` (those with the
+// processed mark, as the uninstall log writes them): "name:result" with
+// "/code" for a removal code other than 0, "(on the way)" for the writer's
+// own code, and the keys below in braces.
+std::string Placed(const RegistryKey& key) {
+    std::string out;
+    for (int32_t i = 0; i < key.subkeys.Count; i++) {
+        const RegistryKey& k = *(const RegistryKey*)key.subkeys.At(i);
+        if (!(k.result & kResultProcessed)) continue;
+        if (!out.empty()) out += " ";
+        out += std::string((const char*)k.name.Data, k.name.Length) + ":" + std::to_string(k.result);
+        if (k.removalCode == kRemovalOnTheWay) out += "(on the way)";
+        else if (k.removalCode) out += "/" + std::to_string(k.removalCode);
+        std::string below = Placed(k);
+        if (!below.empty()) out += "{" + below + "}";
+    }
+    return out;
+}
+
+// The key under `key` at `path` ("A\\B") through placed keys; null when none.
+RegistryKey* PlacedAt(RegistryKey& key, const std::string& path) {
+    RegistryKey* node = &key;
+    size_t at = 0;
+    while (node && at <= path.size()) {
+        size_t end = path.find('\\', at);
+        if (end == std::string::npos) end = path.size();
+        std::string level = path.substr(at, end - at);
+        RegistryKey* found = nullptr;
+        for (int32_t i = 0; i < node->subkeys.Count && !found; i++) {
+            RegistryKey* k = (RegistryKey*)node->subkeys.At(i);
+            if ((k->result & kResultProcessed) && k->name.Equals(level.c_str(), false)) found = k;
+        }
+        node = found;
+        at = end + 1;
+    }
+    return node;
 }
 
 class RegistryPhase : public ::testing::Test {
@@ -303,5 +343,119 @@ TEST_F(RegistryPhase, PhaseWithoutErrorsShowsNothing) {
     g_Setup.Silent = 1;
     EXPECT_EQ(errors, 0u);
     EXPECT_EQ(shown, 0u);
+    FreeKey(hkcu);
+}
+
+// A record of several levels is created one level at a time; each level is
+// a key of the tree with its own mark, so the levels made on the way are
+// recorded as created, and those that existed are not.
+TEST_F(RegistryPhase, EachLevelOfARecordIsAKeyWithItsOwnMark) {
+    HKEY pre;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kBase, 0, nullptr, 0, KEY_WRITE, nullptr, &pre, nullptr),
+              ERROR_SUCCESS);
+    RegCloseKey(pre);
+    RegistryKey* rec = AddKey(root, (kBase + "\\Made\\Deeper\\Last"s).c_str());
+    rec->removalCode = 3;
+    RegistryValue* v = AddValue(*rec, "V", kRegSz, "x");
+    uint32_t errors = 0, done = 0;
+    WriteRegistryTree(HKEY_CURRENT_USER, &root, &errors, &done);
+    EXPECT_EQ(errors, 0u);
+    EXPECT_EQ(done, 2u);  // one record, one value: the levels do not count
+    EXPECT_EQ(Placed(root),
+              "Software:2(on the way){ZelvanRegistryPhaseTest:2(on the way){Made:3(on the way){Deeper:3(on the way)"
+              "{Last:3/3}}}}");
+    EXPECT_EQ(PlacedAt(root, kBase + "\\Made\\Deeper\\Last"s), rec);  // the record is its last level
+    EXPECT_EQ(v->result, kResultProcessed | kResultDone);
+    EXPECT_EQ(ReadValue(kBase + "\\Made\\Deeper\\Last"s, "V").bytes, "x\0"s);
+}
+
+// A level that cannot be created ends the record there: the levels before
+// it are in the tree with their marks (so a rollback finds the ones it
+// made), the record stays behind unmarked with what it holds.
+TEST_F(RegistryPhase, LevelsBeforeALevelThatFailsStayRecorded) {
+    std::string tooLong(300, 'k');
+    RegistryKey* rec = AddKey(root, (kBase + "\\Made\\"s + tooLong + "\\Below").c_str());
+    RegistryValue* v = AddValue(*rec, "V", kRegSz, "x");
+    uint32_t errors = 0, done = 0;
+    WriteRegistryTree(HKEY_CURRENT_USER, &root, &errors, &done);
+    EXPECT_EQ(errors, 1u);
+    EXPECT_EQ(done, 1u);
+    EXPECT_EQ(Placed(root), "Software:2(on the way){ZelvanRegistryPhaseTest:3(on the way){Made:3(on the way)}}");
+    EXPECT_TRUE(KeyExists(kBase + "\\Made"s));
+    EXPECT_EQ(rec->result, 0u);
+    EXPECT_EQ(v->result, 0u);
+    EXPECT_EQ(root.subkeys.IndexOf(rec) >= 0, true);  // still in the tree, to be released with it
+}
+
+// Records that share levels (names compared without regard to case) share
+// the keys: one key per level, so everything below a created key is
+// recorded under it. Two records of the same key put their values together;
+// the removal code of a record replaces the one a key got on the way and
+// otherwise goes by strength.
+TEST_F(RegistryPhase, RecordsThatShareLevelsShareTheKeys) {
+    RegistryKey* a = AddKey(root, (kBase + "\\Vendor\\A"s).c_str());
+    AddValue(*a, "InA", kRegSz, "a");
+    RegistryKey* b = AddKey(root, "software\\zelvanregistryphasetest\\VENDOR\\B");
+    AddValue(*b, "InB", kRegSz, "b");
+    RegistryKey* vendor = AddKey(root, (kBase + "\\Vendor"s).c_str());
+    vendor->removalCode = 1;  // keep, although the writer made it on the way
+    AddValue(*vendor, "InVendor", kRegSz, "v");
+    RegistryKey* again = AddKey(root, (kBase + "\\Vendor\\A"s).c_str());
+    again->removalCode = 4;
+    RegistryValue* second = AddValue(*again, "Second", kRegSz, "2");
+    AddKey(*again, "Child");
+    uint32_t errors = 0, done = 0;
+    WriteRegistryTree(HKEY_CURRENT_USER, &root, &errors, &done);
+    EXPECT_EQ(errors, 0u);
+    EXPECT_EQ(done, 9u);  // 5 records, 4 values
+    EXPECT_EQ(Placed(root),
+              "Software:2(on the way){ZelvanRegistryPhaseTest:3(on the way){Vendor:3/1{A:3/4{Child:3} B:3}}}");
+    RegistryKey* placedA = PlacedAt(root, kBase + "\\Vendor\\A"s);
+    ASSERT_EQ(placedA, a);
+    ASSERT_EQ(a->values.Count, 2);
+    EXPECT_EQ(a->values.At(1), second);
+    EXPECT_EQ(second->result, kResultProcessed | kResultDone);
+    // The records whose keys were there already stay behind empty and unmarked.
+    EXPECT_EQ(again->result, 0u);
+    EXPECT_EQ(again->values.Count + again->subkeys.Count, 0);
+    EXPECT_EQ(vendor->result, 0u);
+    EXPECT_EQ(ReadValue(kBase + "\\Vendor"s, "InVendor").bytes, "v\0"s);
+    EXPECT_EQ(ReadValue(kBase + "\\Vendor\\A"s, "Second").bytes, "2\0"s);
+    EXPECT_EQ(ReadValue(kBase + "\\Vendor\\B"s, "InB").bytes, "b\0"s);
+    EXPECT_TRUE(KeyExists(kBase + "\\Vendor\\A\\Child"s));
+
+    // Written as the uninstall log writes it: one Software record, created
+    // keys flagged 0x1, Vendor kept (flags 0), A removed with its tree (0x5).
+    ByteString bytes;
+    WriteRegistryNode(bytes, *PlacedAt(root, "Software"));
+    std::string log((const char*)bytes.Data, bytes.Length);
+    std::string vendorRecord = "\0\0\0\0"s "Vendor\0"s;
+    EXPECT_NE(log.find(vendorRecord), std::string::npos);
+    EXPECT_NE(log.find("\0\0\0\x05"s "A\0"s), std::string::npos);
+    EXPECT_NE(log.find("\0\0\0\x01"s "B\0"s), std::string::npos);
+}
+
+// A name without levels ("\\") names the open key itself: what the record
+// holds is written there and recorded with that key.
+TEST_F(RegistryPhase, ARecordWithoutLevelsWritesIntoItsParent) {
+    RegistryKey* base = AddKey(root, kBase);
+    RegistryKey* none = AddKey(*base, "\\");
+    RegistryValue* v = AddValue(*none, "Here", kRegSz, "h");
+    uint32_t errors = 0, done = 0;
+    WriteRegistryTree(HKEY_CURRENT_USER, &root, &errors, &done);
+    EXPECT_EQ(errors, 0u);
+    EXPECT_EQ(ReadValue(kBase, "Here").bytes, "h\0"s);
+    ASSERT_EQ(base->values.Count, 1);
+    EXPECT_EQ(base->values.At(0), v);
+    EXPECT_EQ(v->result, kResultProcessed | kResultDone);
+    EXPECT_EQ(none->result, 0u);
+}
+
+// After the phase, keys made on the way carry removal code 0.
+TEST_F(RegistryPhase, PhaseSettlesTheCodesOfKeysMadeOnTheWay) {
+    RegistryKey& hkcu = g_Setup.Toc.RegistryTrees[1];
+    AddKey(hkcu, (kBase + "\\Made\\Last"s).c_str())->removalCode = 2;
+    EXPECT_EQ(WriteRegistryPhase(), 0u);
+    EXPECT_EQ(Placed(hkcu), "Software:2{ZelvanRegistryPhaseTest:3{Made:3{Last:3/2}}}");
     FreeKey(hkcu);
 }
