@@ -11,6 +11,7 @@
 #include "resources/resource_ids.h"
 #include "text/source_readers.h"
 #include "text/variables.h"
+#include "uninstall/kept_files.h"
 #include "update/previous_install.h"
 
 namespace {
@@ -183,6 +184,7 @@ int32_t Cleanup() {
     s.BackgroundDc = nullptr;
     CloseInitialisingBox();
     ReleaseResources();  // libraries, plug-in, slides, bitmaps, fonts, extracted files
+    DeleteKeptFiles();   // the abort path has put them back already
     if (s.WizardBitmap) DeleteObject((HGDIOBJ)s.WizardBitmap);
     s.WizardBitmap = nullptr;
     return 1;

@@ -7,6 +7,7 @@
 #include "engine/registry_phase.h"
 #include "foundation/setup_state.h"
 #include "text/variables.h"
+#include "uninstall/kept_files.h"
 #include "uninstall/string_list.h"
 
 // The full path of the INI file `file` names. A bare name (no folder, not
@@ -56,6 +57,7 @@ bool WriteIniList(const PtrArray& entries) {
         if (!SplitIniLine(e->line, key, value)) continue;
         ByteString file;
         IniFilePath(e->file, file);
+        KeepFileCopy(file.CStr());  // an existing file, before its first change
         CreateMissingFile(file);
         WritePrivateProfileStringA(e->section.CStr(), key.CStr(), value.CStr(), file.CStr());
         UpdateProgress((uint32_t)(100 * (i + 1) / count), 0);

@@ -112,6 +112,7 @@ bool ApplyTextEditsWith(const PtrArray& edits, const TextEditHost& host) {
             host.createFolder(folder.CStr());
         }
         path = e->file.CStr();
+        if (host.keepFile) host.keepFile(path);  // an existing file, before its first change
         if (!Exists(path)) {
             AddLogEntry(g_Setup.Uninstall.fileList, path);
             FileHandle f = FileCreate(path, true);

@@ -41,6 +41,9 @@ struct TextEditHost {
     bool (*createFolder)(const char* path);
     // The progress report with the phase percentage. May be null.
     void (*progress)(uint32_t percent);
+    // Keeps a copy of an existing file before the phase's first change to
+    // it (uninstall/kept_files.h). May be null.
+    int (*keepFile)(const char* path);
 };
 
 // The phase over `edits` (TextEdit*, stored order) on `host`. For each record

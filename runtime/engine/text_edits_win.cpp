@@ -3,6 +3,7 @@
 #include "engine/text_edits.h"
 #include "foundation/setup_state.h"
 #include "fsutil/file_utils.h"
+#include "uninstall/kept_files.h"
 
 namespace {
 bool CreateQuietly(const char* path) { return CreateDirectoryPath(path, true); }
@@ -10,6 +11,6 @@ void Progress(uint32_t percent) { UpdateProgress(percent, 0); }
 }  // namespace
 
 bool ApplyTextEdits() {
-    static const TextEditHost host = {CreateQuietly, Progress};
+    static const TextEditHost host = {CreateQuietly, Progress, KeepFileCopy};
     return ApplyTextEditsWith(g_Setup.Toc.TextEdits, host);
 }

@@ -125,6 +125,11 @@ struct SetupState {
     UninstallLog Uninstall;
     ByteString SavedUninstaller;  // earlier uninstaller moved aside: its path + ".bak"
 
+    // --- kept files (uninstall/kept_files.h): existing INI and text files
+    // copied before the run's first change, put back by the abort path ---
+    StringList KeptOriginals;  // the files, full paths
+    StringList KeptCopies;     // their copies, entry i for KeptOriginals entry i
+
     // --- file data: reader state of the file stream and the codec ---
     uint32_t CurrentVolume = 1;      // volume now read; 1 is the executable
     ByteString CurrentVolumePath;    // its path (ExePath until the first volume change)

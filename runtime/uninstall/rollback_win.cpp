@@ -3,6 +3,7 @@
 
 #include "foundation/file_io.h"
 #include "foundation/setup_state.h"
+#include "uninstall/kept_files.h"
 #include "uninstall/uninstaller_run.h"
 #include "uninstall/uninstall_log.h"
 
@@ -51,6 +52,7 @@ void RollBack() {
     if (g_RollingBack) return;
     g_RollingBack = true;
     RollBackOnce();
+    RestoreKeptFiles();  // last: nothing after it can change the files again
     g_RollingBack = false;
 }
 

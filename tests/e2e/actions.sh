@@ -12,7 +12,8 @@
 #    unowned) start a program through the shell;
 #  - an abort action of phase 11, after the whole run, ends the setup with
 #    the failure code and leaves the prefix as before, without flag bit 0
-#    (the phase-13 action does not run) and with it (it runs first).
+#    (the phase-13 action does not run) and with it (it runs first); INI
+#    entries and text edits in files that existed before are taken back.
 source "$(dirname "$0")/../lib/e2e.sh"
 source "$(dirname "$0")/../lib/fault.sh"
 wine_fresh_prefix "$TEST_NAME"
@@ -191,6 +192,36 @@ file = "<InstallDir>\\\\abort.ini"
 section = "A"
 key = "B"
 value = "c"
+# A second entry finds the file the first one made: the rollback deletes it,
+# so no copy of it may be put back.
+[[ini]]
+file = "<InstallDir>\\\\abort.ini"
+section = "A"
+key = "D"
+value = "e"
+
+# Files that exist before the run: the abort must put them back as they were
+# (two changes to each, so a second copy taken after the first change would
+# put back the changed file).
+[[ini]]
+file = "C:\\\\Kept\\\\existing.ini"
+section = "Old"
+key = "Keep"
+value = "changed by $1"
+[[ini]]
+file = "C:\\\\Kept\\\\existing.ini"
+section = "New $1"
+key = "Added"
+value = "yes"
+[[text_edit]]
+action = "replace"
+file = "C:\\\\Kept\\\\notes.txt"
+anchor = "first"
+text = "replaced by $1"
+[[text_edit]]
+action = "append"
+file = "C:\\\\Kept\\\\notes.txt"
+text = "appended by $1"
 
 # This one shows that phase 11 comes after the install: its working folder
 # must exist for it to start.
@@ -223,6 +254,10 @@ abort_project finish "finish_actions_first = true" > "$SCRATCH/finish.toml"
 "$BUILDER" "$SCRATCH/finish.toml" -o "$SCRATCH/finish.exe" >/dev/null
 
 # ---- (c) abort actions of phase 11 ----------------------------------------
+KEPT="$WINEPREFIX/drive_c/Kept"
+mkdir -p "$KEPT"
+printf '[Old]\r\nKeep=1\r\n' > "$KEPT/existing.ini"
+printf 'first line\r\nsecond line\r\n' > "$KEPT/notes.txt"
 snapshot "$SCRATCH/before.snap"
 started="$SCRATCH/outside/started.txt"
 for name in plain finish; do
@@ -236,8 +271,11 @@ for name in plain finish; do
     fail "abort ($name): phase 11 did not find the installed folder: $(lines "$started")"
   wait_gone "$WINEPREFIX/drive_c/Abort $name" 15 || fail "abort ($name): the product folder is still there: $(find "$WINEPREFIX/drive_c/Abort $name")"
 done
-# (one snapshot for both runs: whatever either left is in it)
+# (one snapshot for both runs: whatever either left is in it; it holds the
+# existing INI and text files)
 expect_unchanged "$SCRATCH/before.snap" "abort of phase 11, with and without flag bit 0"
+kept=$(find "$WINEPREFIX/drive_c/users" -ipath '*/temp/*' -name '*.kept')
+expect_eq "$kept" "" "abort: no copy of an existing file is left in the temporary folder"
 
 # ---- (a), (b) the values package -------------------------------------------
 cd "$SCRATCH"  # the current folder, not the setup's
