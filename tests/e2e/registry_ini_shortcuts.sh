@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A silent setup writes the package's registry values (every type, into a new
 # key and into one that existed, conditions), its INI entries (a new file and
-# an existing one) and its shortcuts (read back through the shell link
-# object; a shortcut whose target is not installed is left out, one that
+# an existing one, and a text edit of an existing file, with no copy of
+# either left in the temporary folder) and its shortcuts (read back through
+# the shell link object; a shortcut whose target is not installed is left out, one that
 # cannot be saved does not stop the run, and a link to the uninstaller is
 # made before the uninstaller exists). A key that cannot
 # be created fails the setup, and the rollback leaves the registry as it was,
@@ -17,6 +18,7 @@ DRIVE_C="$WINEPREFIX/drive_c"
 mkdir -p "$SCRATCH/src"
 printf 'MZ tool\n' > "$SCRATCH/src/tool.exe"
 printf '[Old]\r\nKeep=1\r\n' > "$DRIVE_C/existing.ini"
+printf 'one\r\ntwo\r\n' > "$DRIVE_C/existing.txt"
 wine_reg_set 'HKCU\Software\Zelvan Phases\Existing' Before REG_SZ there
 
 cat > "$SCRATCH/p.toml" <<'T'
@@ -94,6 +96,12 @@ section = "Old"
 key = "Keep"
 value = 2
 
+[[text_edit]]
+action = "insert_after"
+file = "C:\\existing.txt"
+anchor = "one"
+text = "inserted"
+
 [[shortcut]]
 target = "<InstallDir>\\tool.exe"
 link = "<ShortcutDir>\\Tool.lnk"
@@ -143,6 +151,10 @@ echo "ok: new INI file with the first '=' splitting key and value"
 tr -d '\r' < "$DRIVE_C/existing.ini" | grep -qxF "Added=yes" || fail "existing INI: $(cat "$DRIVE_C/existing.ini")"
 tr -d '\r' < "$DRIVE_C/existing.ini" | grep -qxF "Keep=2" || fail "existing INI keeps: $(cat "$DRIVE_C/existing.ini")"
 echo "ok: existing INI file updated"
+expect_eq "$(tr -d '\r' < "$DRIVE_C/existing.txt" | tr '\n' ' ')" "one inserted two " "existing text file edited"
+# The copies the run kept of the existing files for the abort path are gone.
+kept=$(find "$DRIVE_C/users" -ipath '*/temp/*' -name '*.kept')
+expect_eq "$kept" "" "a successful run leaves no copy of an existing file in the temporary folder"
 
 # --- shortcuts
 programs=$(wine_reg_get 'HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders' Programs)

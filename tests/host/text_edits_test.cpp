@@ -127,6 +127,38 @@ TEST(TextEdits, RecordsInOrderWithPlaceholdersAndConditions) {
     g_Setup.WindowsDir.Clear();
 }
 
+// The phase hands each record's file to keepFile before it changes it: the
+// first call sees the file as it was. A record whose condition fails is not
+// handed over.
+std::vector<std::string> g_KeptContents;
+int KeepContent(const char* path) {
+    g_KeptContents.push_back(FileExists(path) ? Text(ReadFile(path)) : std::string("(none)"));
+    return 1;
+}
+
+TEST(TextEdits, KeepFileSeesTheFileBeforeTheChange) {
+    TempDir dir;
+    std::string path = dir.path + "/old.txt";
+    WriteFile(path, Bytes("a\r\n"));
+    PtrArray edits;
+    edits.Insert(Edit(1, path, "", "b"), -1);
+    TextEdit* skipped = Edit(0, path, "", "never");
+    skipped->condition = new ConditionSet;
+    skipped->condition->conditionFlags = kCondWin95;  // the host poses as nothing
+    edits.Insert(skipped, -1);
+    edits.Insert(Edit(0, path, "", "top"), -1);
+    edits.Insert(Edit(1, dir.path + "/new.txt", "", "x"), -1);
+    g_KeptContents.clear();
+    g_Setup.Uninstall.fileList.Clear();
+    const TextEditHost host = {nullptr, nullptr, KeepContent};
+    EXPECT_TRUE(ApplyTextEditsWith(edits, host));
+    EXPECT_EQ(g_KeptContents, (std::vector<std::string>{"a\r\n", "a\r\n\r\nb", "(none)"}));
+    EXPECT_EQ(Text(ReadFile(path)), "top\r\na\r\n\r\nb");
+    delete skipped->condition;
+    for (int32_t i = 0; i < edits.Count; i++) delete (TextEdit*)edits.At(i);
+    g_Setup.Uninstall.fileList.Clear();
+}
+
 // A file that cannot be read is skipped without a report and is not
 // recorded again; the phase still succeeds.
 TEST(TextEdits, UnreadableFileIsSkipped) {
