@@ -7,6 +7,7 @@
 
 #include "engine/registry_phase.h"
 #include "foundation/setup_state.h"
+#include "uninstall/kept_files.h"
 #include "uninstall/string_list.h"
 
 namespace {
@@ -97,6 +98,18 @@ TEST(IniPhase, NewAndExistingFilesAndTheFirstEqualsRule) {
     EXPECT_NE(FileText(fresh).find("Path=C:\\App=1"), std::string::npos) << FileText(fresh);
     // Only the file that did not exist is recorded, once.
     EXPECT_EQ(Entries(g_Setup.Uninstall.fileList), fresh + "|");
+    // A copy of the existing file was kept before its first change, once;
+    // none of the new one. Putting it back restores the file (also as the
+    // profile functions read it) and deletes the copy.
+    EXPECT_EQ(Entries(g_Setup.KeptOriginals), existing + "|");
+    ASSERT_EQ(g_Setup.KeptCopies.EntryCount(), 1);
+    std::string copy = g_Setup.KeptCopies.Entry(0);
+    EXPECT_EQ(FileText(copy), "[Old]\r\nKeep=1\r\n");
+    RestoreKeptFiles();
+    EXPECT_EQ(FileText(existing), "[Old]\r\nKeep=1\r\n");
+    EXPECT_EQ(Profile(existing, "Old", "Added"), "<none>");
+    EXPECT_EQ(FileText(copy), "<missing>");
+    EXPECT_TRUE(g_Setup.KeptOriginals.IsEmpty() && g_Setup.KeptCopies.IsEmpty());
     g_Setup.Uninstall.fileList.Clear();
 }
 
@@ -152,4 +165,5 @@ TEST(IniPhase, ABareNameIsRecordedAsTheFileInTheWindowsFolder) {
     EXPECT_NE(FileText(relative).find("R=r"), std::string::npos) << FileText(relative);
     for (const std::string& f : {inWindows, relative}) DeleteFileA(f.c_str());
     g_Setup.Uninstall.fileList.Clear();
+    DeleteKeptFiles();
 }
