@@ -136,9 +136,7 @@ int32_t DecompressToFile(const char* source, const char* destination, uint32_t o
         ClosePackageFile(c.source);
         return kDecompressNoDestination;
     }
-    g_Setup.CodecOutput = c.destination;
-    int32_t result = Expand(c, offset);
-    g_Setup.CodecOutput = nullptr;
+    int32_t result = Expand(c, offset);  // publishes the destination while it writes
     FileClose(c.destination);
     return result;
 }

@@ -57,15 +57,9 @@ FileHandle CreateNewTarget(const char* target) {
     return h;
 }
 
-// Closes a created target after its write, with its times and attributes.
-void FinishCreatedTarget(FileHandle created, ByteString& target, const FileEntry& e) {
-    g_Setup.CodecOutput = nullptr;
-    ApplyFileAttributesAndClose(created, target.CStr(), e);
-}
-
 // Step 19 into a target created by CreateNewTarget; the handle is closed in
-// every case. False when the rest of the entry is to be skipped (the data
-// could not be written), as for the write into a target created here.
+// every case, a complete target with its times and attributes. False when
+// the data could not be written.
 bool WriteCreatedTarget(const FileEntry& e, FileHandle created, ByteString& target, uint32_t dataPosition) {
     SetupState& s = g_Setup;
     int32_t r = 1;
@@ -78,17 +72,34 @@ bool WriteCreatedTarget(const FileEntry& e, FileHandle created, ByteString& targ
         r = d == kDecompressOk ? 1 : d == kDecompressNoSource ? -1 : 0;
         if (r == 1) ReportFileProgress(s.FileBytesWritten - s.FileBytesReported);
     }
+    g_Setup.CodecOutput = nullptr;
     if (r == 1) {
-        FinishCreatedTarget(created, target, e);
+        ApplyFileAttributesAndClose(created, target.CStr(), e);
         return true;
     }
-    g_Setup.CodecOutput = nullptr;
     FileClose(created);
     // Not begun: the write step would not have created the file.
     if (r < 0) DeleteFileA(target.CStr());
-    // As below: a silent run cannot ask, so it ends and is rolled back.
-    if (s.Silent) ExitSetup(1);
     return false;
+}
+
+// Steps 18 and 19 into a target that this entry did not create: an empty
+// file, an external copy, stored data or an expansion. False when the data
+// could not be written.
+bool WriteTarget(const FileEntry& e, ByteString& source, ByteString& target, uint32_t dataPosition) {
+    SetupState& s = g_Setup;
+    if (e.dataSize == 0) {
+        CreateEmptyFile(target.CStr());
+    } else if (e.fileFlags & layout::kFileExternal) {
+        CopyExternalFile(source.CStr(), target.CStr());
+    } else if (e.fileFlags & layout::kFileStored) {
+        if (!CopyStoredData(target.CStr(), dataPosition, e.dataSize, true)) return false;
+    } else {
+        // no header or no destination
+        if (DecompressToFile(s.CurrentVolumePath.CStr(), target.CStr(), dataPosition, e.dataSize) != 0) return false;
+        ReportFileProgress(s.FileBytesWritten - s.FileBytesReported);
+    }
+    return true;
 }
 
 // The folder whose creation and write probe last succeeded in this file
@@ -232,31 +243,15 @@ EntryResult InstallEntry(FileEntry& e, ByteString& target, uint32_t dataPosition
     AddToMediaLists(target, s.Toc.PackageKind, e.fileFlags, s.SlideshowList, s.MusicList);
     // 18, 19. write
     consumed = true;
-    if (created) {
-        if (!WriteCreatedTarget(e, created, target, dataPosition)) {
-            consumed = false;
-            return kEntrySkipped;
-        }
-    } else if (e.dataSize == 0) {
-        CreateEmptyFile(target.CStr());
-    } else if (e.fileFlags & layout::kFileExternal) {
-        CopyExternalFile(source.CStr(), target.CStr());
-    } else if (e.fileFlags & layout::kFileStored) {
-        if (!CopyStoredData(target.CStr(), dataPosition, e.dataSize, true)) {
-            // The package ended early or the write failed: a silent run
-            // cannot ask, so it ends and is rolled back (never a short file
-            // reported as installed).
-            if (s.Silent) ExitSetup(1);
-            consumed = false;
-            return kEntrySkipped;
-        }
-    } else {
-        if (DecompressToFile(s.CurrentVolumePath.CStr(), target.CStr(), dataPosition, e.dataSize) != 0) {
-            if (s.Silent) ExitSetup(1);  // no header or no destination: as above
-            consumed = false;
-            return kEntrySkipped;
-        }
-        ReportFileProgress(s.FileBytesWritten - s.FileBytesReported);
+    bool written = created ? WriteCreatedTarget(e, created, target, dataPosition)
+                           : WriteTarget(e, source, target, dataPosition);
+    if (!written) {
+        // The package ended early or a write failed: a silent run cannot
+        // ask, so it ends and is rolled back (never a short file reported as
+        // installed).
+        if (s.Silent) ExitSetup(1);
+        consumed = false;
+        return kEntrySkipped;
     }
     // 20-22 (a created target has had its times and attributes)
     if (!created) ApplyFileAttributes(target.CStr(), e);

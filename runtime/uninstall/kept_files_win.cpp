@@ -20,10 +20,12 @@ void FlushProfile(const char* path) { WritePrivateProfileStringA(nullptr, nullpt
 
 int KeepFileCopy(const char* path) {
     SetupState& s = g_Setup;
-    if (!path || !path[0]) return 0;
+    // Every entry of a file asks again: the short list of kept files first,
+    // before the look-up of the file and the walk of the run's file list.
+    if (!path || !path[0] || InList(s.KeptOriginals, path)) return 0;
     DWORD a = GetFileAttributesA(path);
     if (a == INVALID_FILE_ATTRIBUTES || (a & FILE_ATTRIBUTE_DIRECTORY)) return 0;
-    if (InList(s.Uninstall.fileList, path) || InList(s.KeptOriginals, path)) return 0;
+    if (InList(s.Uninstall.fileList, path)) return 0;
     FlushProfile(path);
     char copy[260];
     MakeTempFileName(copy, ".kept");
