@@ -84,10 +84,11 @@ void RemovalReport::Add(const char* kind, const char* what) {
 }
 
 void RemovalReport::Refused(const char* kind, const char* what) {
-    OutputDebugStringA("uninstall: refused ");
-    OutputDebugStringA(kind);
-    OutputDebugStringA(what);
-    OutputDebugStringA("\n");
+    ByteString line("uninstall: refused ");
+    line.Append(kind);
+    line.Append(what);
+    line.AppendByte('\n');
+    OutputDebugStringA(line.CStr());
     Add(kind, what);
 }
 

@@ -84,7 +84,7 @@ struct RegistryWalk {
         KeyAction action = KeyActionFor(node.flags);
         // A root or a shared key is never deleted: a tree is handled as a
         // key that stays (its recorded children by their own flags), and
-        // the refusal is reported when the key would have gone.
+        // the refusal is reported.
         bool refused = action != kKeyKeep && !MayDelete();
         if (refused && action == kKeyRemoveTree) action = kKeyRemoveWhenEmpty;
         if (action == kKeyRemoveTree) {
@@ -96,7 +96,7 @@ struct RegistryWalk {
                 Children(key, node, depth);
                 bool empty = IsEmptyKey(key);
                 RegCloseKey(key);
-                if (refused && (empty || KeyActionFor(node.flags) == kKeyRemoveTree))
+                if (refused)
                     report.Refused("Registry (a shared key, kept): ", path.CStr());
                 else if (action == kKeyRemoveWhenEmpty && empty && RegDeleteKeyA(parent, name) != ERROR_SUCCESS)
                     report.Add("Registry: ", path.CStr());
