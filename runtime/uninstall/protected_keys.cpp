@@ -3,9 +3,8 @@
 
 namespace {
 
-// Under HKCU, HKLM and each user's hive of HKU. The keys above an entry are
-// protected with it (IsProtectedRegistryKey), so listing them again only
-// keeps the table readable.
+// Under HKCU, HKLM and each user's hive of HKU. Every key above an entry is
+// an entry itself (a tree deleted above a shared key would take it along).
 const char* const kSharedKeys[] = {
     "Software",
     "Software\\Classes",
@@ -53,24 +52,24 @@ const char* const kSharedClasses[] = {
 
 uint8_t Upper(uint8_t c) { return c >= 'a' && c <= 'z' ? (uint8_t)(c - 32) : c; }
 
-// `parts` is the normal form of the key (no empty parts, one '\' between
-// them). True when it equals `entry` or lies above it.
-bool EqualsOrAbove(const char* parts, uint32_t n, const char* entry) {
+// `parts` (n bytes) is the normal form of the key (no empty parts, one '\'
+// between them). True when it is `entry`, letters compared without case.
+bool SameKey(const char* parts, uint32_t n, const char* entry) {
     uint32_t i = 0;
     for (; i < n; i++)
         if (!entry[i] || Upper((uint8_t)parts[i]) != Upper((uint8_t)entry[i])) return false;
-    return entry[i] == 0 || entry[i] == '\\';
+    return entry[i] == 0;
 }
 
 bool InTable(const char* const* table, uint32_t count, const char* prefix, const char* parts, uint32_t n) {
     uint32_t skip = 0;
     if (prefix) {  // the key must lie in the prefix folder: "Software\Classes\" + entry
         while (prefix[skip]) skip++;
-        if (n <= skip + 1 || !EqualsOrAbove(parts, skip, prefix) || parts[skip] != '\\') return false;
+        if (n <= skip + 1 || !SameKey(parts, skip, prefix) || parts[skip] != '\\') return false;
         skip++;
     }
     for (uint32_t i = 0; i < count; i++)
-        if (EqualsOrAbove(parts + skip, n - skip, table[i])) return true;
+        if (SameKey(parts + skip, n - skip, table[i])) return true;
     return false;
 }
 

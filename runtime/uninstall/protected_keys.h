@@ -10,8 +10,8 @@
 // True when deleting the key `path` (length bytes, parts separated by '\';
 // empty parts, as in a leading, doubled or trailing backslash, are passed
 // over) under the root `root` (0x80000000 HKCR, 0x80000001 HKCU, 0x80000002
-// HKLM, 0x80000003 HKU; any other value counts as HKU) would delete a root,
-// a shared key of the table or a key above one. Names are compared without
+// HKLM, 0x80000003 HKU; any other value counts as HKU) would delete a root
+// or a shared key of the table. Names are compared without
 // regard to letter case. Under HKU the first part (a user's hive) is itself
 // protected and the rest is compared as under HKCU.
 bool IsProtectedRegistryKey(uint32_t root, const char* path, uint32_t length);

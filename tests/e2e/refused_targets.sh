@@ -60,7 +60,7 @@ long_name=$(printf 'n%.0s' $(seq 1 300))
 cases=(
   'climb|<InstallDir>\..\..\windows\zkeep.txt'
   'climb with slashes|<InstallDir>/../../zkeep.txt'
-  'climb through a variable-free middle|<InstallDir>\sub\..\..\..\windows\zkeep.txt'
+  'climb from a subfolder|<InstallDir>\sub\..\..\..\windows\zkeep.txt'
   'absolute|C:\windows\zkeep.txt'
   'stream|<InstallDir>\first.txt:evil'
   'device|<InstallDir>\CON'
@@ -86,6 +86,31 @@ for c in "${cases[@]}"; do
   [ ! -e "$C/windows/CON" ] && [ ! -e "$C/windows/system32/zrelative-file.txt" ] && [ ! -e "$C/zrelative-file.txt" ] && [ ! -e "$SCRATCH/zrelative-file.txt" ] ||
     fail "$what: a file was written outside the installation"
 done
+
+# A built package whose target climbs only once a variable is expanded: the
+# builder cannot see it, the setup refuses it.
+cat > "$SCRATCH/variable.toml" <<'T'
+[product]
+name = "Zelvan Refused"
+install_dir = "<ProgramFiles>\\ZRefused"
+[options]
+no_uninstaller = true
+[[variable]]
+name = "<Sub>"
+value = "..\\..\\windows"
+[[files]]
+source = "src/first.txt"
+target = "<InstallDir>\\first.txt"
+[[files]]
+source = "src/evil.txt"
+target = "<InstallDir>\\<Sub>\\zkeep.txt"
+T
+"$BUILDER" "$SCRATCH/variable.toml" -o "$SCRATCH/variable.exe" >/dev/null
+snapshot "$SCRATCH/before.snap"
+wine_run 60 "$SCRATCH/variable.exe" /SILENT
+expect_eq "$WINE_RC" 0 "climb through a variable: the setup fails"
+expect_unchanged "$SCRATCH/before.snap" "climb through a variable"
+expect_eq "$(cat "$C/windows/zkeep.txt")" "made before" "climb through a variable: the Windows folder's file stays"
 
 # The same way, a target that is fine installs (the patching itself is sound).
 hand_made good '<InstallDir>\sub\..\good.txt'
