@@ -115,13 +115,12 @@ bool CheckResolvedTargets(const std::vector<ResolvedFile>& files, std::string& e
     std::map<std::string, const ResolvedFile*> names, folders;
     for (const ResolvedFile& f : files) {
         const FileSpec& s = *f.spec;
-        int32_t r = CheckTargetTemplate(f.target.data(), (uint32_t)f.target.size(), nullptr);
+        uint32_t head = 0;
+        int32_t r = CheckTargetTemplate(f.target.data(), (uint32_t)f.target.size(), &head);
         if (r != kTargetOk) {
             error = s.targetWhere + "the target \"" + f.target + "\" (of " + f.sourcePath + ") " + TargetPathProblem(r);
             return false;
         }
-        uint32_t head = 0;
-        CheckTargetTemplate(f.target.data(), (uint32_t)f.target.size(), &head);
         ByteString rest;
         NormaliseRelativePath(f.target.data() + head, (uint32_t)(f.target.size() - head), rest);
         std::string key = Folded(f.target.substr(0, head)) + "\\" +

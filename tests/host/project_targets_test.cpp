@@ -25,13 +25,14 @@ std::string Leftovers(const std::string& dir) {
 }
 
 // Loads and builds `body` (after a [product] of two lines) in a folder with
-// src/a.txt, src/A.TXT, src/b.txt and src/tree/{x.txt, aux.txt}. True when
+// src/a.txt, src/A.TXT, src/b.txt, src/tree/x.txt and src/devs/aux.txt. True when
 // the build succeeded.
 bool Build(const std::string& body, std::string& error, std::string& leftovers) {
     TempDir d;
     mkdir((d.path + "/src").c_str(), 0755);
     mkdir((d.path + "/src/tree").c_str(), 0755);
-    for (const char* n : {"a.txt", "A.TXT", "b.txt", "tree/x.txt"}) WriteFile(d.path + "/src/" + n, {'x'});
+    mkdir((d.path + "/src/devs").c_str(), 0755);
+    for (const char* n : {"a.txt", "A.TXT", "b.txt", "tree/x.txt", "devs/aux.txt"}) WriteFile(d.path + "/src/" + n, {'x'});
     WriteFile(d.path + "/runtime.exe", std::vector<uint8_t>(4096, 0x4D));
     std::string path = d.path + "/p.toml";
     FILE* f = std::fopen(path.c_str(), "w");
@@ -115,6 +116,9 @@ TEST(ProjectTargets, RefusedWithTheirLine) {
         {Files("<InstallDir>\\\\X.txt\\\\deeper") + Files("<InstallDir>\\\\", "src/tree"),
          "p.toml:8:10: the target \"<InstallDir>\\x.txt\" (of src/tree/x.txt) is a file, and \"<InstallDir>\\X.txt\\deeper\" (of "
          "src/a.txt, p.toml:5:10) needs a folder of that name"},
+        {Files("<InstallDir>\\\\", "src/devs"),
+         "p.toml:5:10: the target \"<InstallDir>\\aux.txt\" (of src/devs/aux.txt) has a device name (CON, PRN, AUX, "
+         "NUL, COM1-9, LPT1-9) as a name"},
         // the registry: removal codes that delete a root or a shared key
         {"[[registry]]\nroot = \"HKCU\"\nkey = \"Software\"\nremoval = 4\n",
          "p.toml:6:11: [[registry]] #1 removal: 4 would delete \"Software\", a root or a registry key that the "
