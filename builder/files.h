@@ -30,6 +30,7 @@ struct FileSpec {
     int level = -1;               // -1: the build's level
     uint32_t conditionFlags = 0;  // 0: no condition list
     std::vector<ConditionSpec> conditions;
+    std::string sourceWhere, targetWhere;  // "FILE:LINE:COL: " of the two keys, for messages
 };
 
 // How the build compresses and splits the data (command line options).
@@ -64,6 +65,15 @@ struct FileStream {
     std::vector<Bytes> more;
     uint64_t bytesIn = 0, bytesOut = 0;
 };
+
+// The checks of the target paths (files_check.cpp), each error naming the
+// project line: CheckFileSpecTargets on the tables as written (a folder
+// placeholder first, `variables` being the project's own, no unknown
+// placeholder, no "..", device or stream name), CheckResolvedTargets on the
+// final paths (the same, and no two that are one file or folder on Windows).
+bool CheckFileSpecTargets(const std::vector<FileSpec>& specs, const std::vector<std::string>& variables,
+                          std::string& error);
+bool CheckResolvedTargets(const std::vector<ResolvedFile>& files, std::string& error);
 
 // Compresses (in parallel, output byte-identical for any thread count) and
 // lays out the entries. `firstOffset` is where volume 1's stream begins.

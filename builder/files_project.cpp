@@ -118,6 +118,8 @@ bool LoadFileSpecs(const std::string& file, const toml::table& root, std::vector
             error = Where(file, t.source()) + "[[files]] needs a source and a target";
             return false;
         }
+        f.sourceWhere = Where(file, t["source"].node()->source());
+        f.targetWhere = Where(file, t["target"].node()->source());
         uint32_t level = 0xFFFFFFFFu;
         if (!Range(file, t, "component", 0, 0x7FFFFFFF, f.componentIndex, error) ||
             !Range(file, t, "overwrite", 0, layout::kMaxOverwriteMode, f.overwriteMode, error) ||

@@ -194,7 +194,7 @@ bool ResolveFileSpecs(const std::vector<FileSpec>& specs, const std::string& pro
             std::string ansi;
             size_t bad = 0;
             if (!ToAnsi(s.source, ansi, bad)) {
-                error = s.source + ": the source path has a character the package cannot carry";
+                error = s.sourceWhere + s.source + ": the source path has a character the package cannot carry";
                 return false;
             }
             out.push_back({&s, ansi, s.target});  // the path on the installation media
@@ -215,14 +215,14 @@ bool ResolveFileSpecs(const std::vector<FileSpec>& specs, const std::string& pro
             Walk(src, "", rel);
             for (const std::string& r : rel) out.push_back({&s, src + "/" + r, JoinTarget(s.target, r)});
             if (rel.empty()) {
-                error = s.source + ": the folder holds no files";
+                error = s.sourceWhere + s.source + ": the folder holds no files";
                 return false;
             }
         } else if (IsFile(src)) {
             out.push_back({&s, src, folderTarget ? JoinTarget(s.target, last) : s.target});
         }
         if (out.size() == before) {
-            error = s.source + ": no such file";
+            error = s.sourceWhere + s.source + ": no such file";
             return false;
         }
     }
@@ -231,8 +231,8 @@ bool ResolveFileSpecs(const std::vector<FileSpec>& specs, const std::string& pro
         std::string ansi;
         size_t bad = 0;
         if (!ToAnsi(f.target, ansi, bad)) {
-            error = f.target + ": the target path has a character the package cannot carry (byte " +
-                    std::to_string(bad) + ")";
+            error = f.spec->targetWhere + "the target \"" + f.target + "\" (of " + f.sourcePath +
+                    ") has a character the package's code page (Windows-1252) lacks";
             return false;
         }
         f.target = ansi;
@@ -350,7 +350,8 @@ bool AppendFileStream(PackageWriter& w, const Project& project, std::vector<Byte
     volumes.clear();
     if (project.files.empty()) return true;
     std::vector<ResolvedFile> files;
-    if (!ResolveFileSpecs(project.files, project.dir, files, error)) return false;
+    if (!ResolveFileSpecs(project.files, project.dir, files, error) || !CheckResolvedTargets(files, error))
+        return false;
     FileStream stream;
     uint32_t at = w.Offset();
     if (!BuildFileStream(files, project.fileData, at, stream, error)) return false;

@@ -9,6 +9,7 @@
 #include "format/package_layout.h"
 #include "foundation/errors.h"
 #include "foundation/setup_state.h"
+#include "fsutil/target_path.h"
 #include "text/value_format.h"
 #include "uninstall/uninstall_log.h"
 
@@ -150,13 +151,46 @@ bool CreateFolderBesidePrepared(const ByteString& folder) {
     return true;
 }
 
-// Steps 9 to 11: the target's final form and its folder. False when the
-// installation must stop (the message has been shown).
+// The three placeholder passes over a target text.
+void ExpandTarget(ByteString& text) {
+    ExpandFolderPlaceholders(text);
+    ExpandInstallerPlaceholders(text);
+    ExpandVariables(text);
+    CollapseDoubledBackslashes(text);
+}
+
+// Step 9, checked: the stored target must be a folder placeholder and a
+// path below it (CheckTargetTemplate), and once expanded an absolute drive
+// path with no device or stream name that stays below the expanded folder
+// (NormaliseInstallPath, IsBelowFolder). True with `target` in its normal
+// form; false when the path is refused, after the file's failure message
+// (not shown in silent mode). A package the builder made always passes; the
+// check is for packages made or changed by other means.
+bool ExpandCheckedTarget(ByteString& target) {
+    uint32_t head = 0;
+    int32_t r = CheckTargetTemplate((const char*)target.Data, target.Length, &head);
+    ByteString folder, normalFolder, normal;
+    if (r == kTargetOk) {
+        folder.AssignBytes(target.Data, head);
+        ExpandTarget(folder);
+        r = NormaliseInstallPath((const char*)folder.Data, folder.Length, normalFolder);
+    }
+    ExpandTarget(target);
+    if (r == kTargetOk) r = NormaliseInstallPath((const char*)target.Data, target.Length, normal);
+    if (r == kTargetOk && !IsBelowFolder(normal, normalFolder)) r = kTargetClimbs;
+    if (r != kTargetOk) {
+        ByteString text(kMsgInstallFailure);
+        text.Append(target);
+        ShowError(nullptr, text.CStr(), nullptr);
+        return false;
+    }
+    target = normal;
+    return true;
+}
+
+// Steps 10 and 11: the target's folder. False when the installation must
+// stop (the message has been shown).
 bool PrepareTarget(ByteString& target) {
-    ExpandFolderPlaceholders(target);
-    ExpandInstallerPlaceholders(target);
-    ExpandVariables(target);
-    CollapseDoubledBackslashes(target);
     ByteString folder = FolderOfPath(target);
     if (folder.Length && folder.Equals(g_PreparedFolder, true)) return true;
     if (folder.Length > 3 && !CreateFolderBesidePrepared(folder) &&
@@ -192,7 +226,13 @@ EntryResult InstallEntry(FileEntry& e, ByteString& target, uint32_t dataPosition
         if (r == 0) return kEntrySkipped;
         if (r < 0) return kEntryStop;
     }
-    // 9-11. target path, folder, write privilege
+    // 9. target path. A refused one fails as a write that fails (below):
+    // skipped, and a silent run ends and is rolled back.
+    if (!ExpandCheckedTarget(target)) {
+        if (s.Silent) ExitSetup(1);
+        return kEntrySkipped;
+    }
+    // 10, 11. folder, write privilege
     if (!PrepareTarget(target)) return kEntryStop;
     // 12, 13
     if (s.Toc.LauncherMode) {

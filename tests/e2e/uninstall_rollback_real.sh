@@ -25,7 +25,7 @@ target = "<InstallDir>\\a\\b\\f1.bin"
 storage = "stored"
 [[files]]
 source = "src/shared.dll"
-target = "C:\\Program Files\\Common Files\\ZRealShared\\shared.dll"
+target = "<CommonFiles>\\ZRealShared\\shared.dll"
 attributes = ["shared"]
 [[files]]
 source = "src/f2.bin"
