@@ -83,7 +83,7 @@ TEST_F(FileStreamTest, BuilderEntriesReadBackByteForByte) {
     specs[0].target = "<InstallDir>\\txt\\";
     specs[1].source = "src/tree";
     specs[1].target = "<InstallDir>\\tree\\";
-    specs[1].storage = FileSpec::Stored;
+    specs[1].storage = FileSpec::Raw;
     specs[2].source = "src/c.bin";
     specs[2].target = "<InstallDir>\\renamed.bin";
     specs[2].conditionFlags = 0x80000001u;
@@ -93,7 +93,7 @@ TEST_F(FileStreamTest, BuilderEntriesReadBackByteForByte) {
     specs[3].storage = FileSpec::External;
     specs[4].source = "src/empty.txt";
     specs[4].target = "<InstallDir>\\stored-empty.txt";
-    specs[4].storage = FileSpec::Stored;
+    specs[4].storage = FileSpec::Raw;
     std::vector<ResolvedFile> files;
     std::string error;
     ASSERT_TRUE(ResolveFileSpecs(specs, dir.path, files, error)) << error;
@@ -313,7 +313,7 @@ TEST_F(FileStreamTest, HeldPackageFileAcrossEntriesAndVolumes) {
     std::vector<FileSpec> specs(1);
     specs[0].source = "src/*.bin";
     specs[0].target = "<InstallDir>\\";
-    specs[0].storage = FileSpec::Stored;  // sizes as written: the volume changes fall where planned
+    specs[0].storage = FileSpec::Raw;  // sizes as written: the volume changes fall where planned
     for (int i = 0; i < kFiles; i++) WriteFile(P("src/f" + std::to_string(i) + ".bin"), Pattern(9000, 20 + i));
     std::vector<ResolvedFile> files;
     std::string error;
