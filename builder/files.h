@@ -26,7 +26,10 @@ struct FileSpec {
     uint32_t attributeFlags = 0;
     uint32_t overwriteMode = 0;
     uint32_t registerOrder = 0;
-    enum Storage { Compressed, Stored, External } storage = Compressed;
+    // Compressed and Stored data is a gzip member (its CRC is checked at
+    // install time); Stored keeps the bytes uncompressed in stored blocks.
+    // Raw is the bytes as they are, with no checksum (docs/file-data.md).
+    enum Storage { Compressed, Stored, Raw, External } storage = Compressed;
     int level = -1;               // -1: the build's level
     uint32_t conditionFlags = 0;  // 0: no condition list
     std::vector<ConditionSpec> conditions;
@@ -87,6 +90,12 @@ void WriteSelectionTotals(PackageWriter& w, const std::vector<ResolvedFile>& fil
 
 // One gzip member of `data` (the builder's compressor).
 Bytes CompressMember(const Bytes& data, int level, bool useZlib);
+// `data` uncompressed as one gzip member of stored DEFLATE blocks (BTYPE 00,
+// 65535 bytes each at most), with its CRC-32 and length: 18 bytes plus 5
+// per block more than the data.
+Bytes StoredMember(const Bytes& data);
+static const size_t kStoredBlockMax = 65535;
+inline size_t StoredMemberSize(size_t n) { return 18 + 5 * (n ? (n + kStoredBlockMax - 1) / kStoredBlockMax : 1) + n; }
 
 // The name of volume n (n >= 2) of `exePath`: its last three characters
 // replaced by n in three digits.

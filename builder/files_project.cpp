@@ -8,7 +8,7 @@
 //   flags = ["self_register", "set_last_write_time"]
 //   attributes = ["versioned", "shared"]
 //   overwrite = 0                   # 0-6
-//   storage = "compressed"          # or "stored", "external"
+//   storage = "compressed"          # or "stored", "raw", "external"
 //   level = 9                       # this entry's compression level
 //   register_order = 0
 //   condition = { os = ["xp"], match = "any", compare = [["<Var>", "==", "\"x\""]] }
@@ -133,10 +133,12 @@ bool LoadFileSpecs(const std::string& file, const toml::table& root, std::vector
         std::string storage = GetString(t, "storage", "compressed");
         if (storage == "stored") {
             f.storage = FileSpec::Stored;
+        } else if (storage == "raw") {
+            f.storage = FileSpec::Raw;
         } else if (storage == "external") {
             f.storage = FileSpec::External;
         } else if (storage != "compressed") {
-            error = Where(file, t["storage"].node()->source()) + "'storage' is compressed, stored or external";
+            error = Where(file, t["storage"].node()->source()) + "'storage' is compressed, stored, raw or external";
             return false;
         }
         if (!Conditions(file, t, f, error)) return false;

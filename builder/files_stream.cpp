@@ -137,11 +137,16 @@ void Prepare(const ResolvedFile& f, const FileDataOptions& o, Prepared& p) {
         if (stat(f.sourcePath.c_str(), &st) == 0) mtime = FileTimeOf(st.st_mtime);
         ReadPeVersion(raw, v);
         p.sourceSize = raw.size();
-        if (s.storage == FileSpec::Stored) {
-            flags |= layout::kFileStored;
+        if (s.storage == FileSpec::Raw) {
+            flags |= layout::kFileStored;  // no checksum: asked for by the project
             p.data = std::move(raw);
         } else if (!raw.empty()) {
-            p.data = CompressMember(raw, s.level >= 0 ? s.level : o.level, o.useZlib);
+            // Stored, or compressed data that does not get smaller: stored
+            // blocks in a gzip member, so the installed bytes are still
+            // checked against the CRC.
+            if (s.storage == FileSpec::Compressed)
+                p.data = CompressMember(raw, s.level >= 0 ? s.level : o.level, o.useZlib);
+            if (p.data.empty() || p.data.size() > StoredMemberSize(raw.size())) p.data = StoredMember(raw);
         }
     }
     p.header = EntryHead(f, flags, mtime, v, (uint32_t)p.data.size());
@@ -157,6 +162,28 @@ std::string Human(double bytes) {
 }
 
 }  // namespace
+
+Bytes StoredMember(const Bytes& data) {
+    // RFC 1952 header: ID1 ID2, CM 8, FLG 0, MTIME 0, XFL 0, OS 255 (unknown).
+    static const uint8_t kHeader[10] = {0x1F, 0x8B, 8, 0, 0, 0, 0, 0, 0, 0xFF};
+    Bytes out(kHeader, kHeader + sizeof(kHeader));
+    out.reserve(StoredMemberSize(data.size()));
+    size_t at = 0;
+    do {
+        size_t n = std::min<size_t>(data.size() - at, kStoredBlockMax);
+        bool last = at + n == data.size();
+        // Each block starts on a byte: BFINAL in bit 0, BTYPE 00 in bits 1-2,
+        // the rest of the byte padding; then LEN and NLEN, little-endian.
+        out.push_back(last ? 1 : 0);
+        PutU16LE(out, (uint16_t)n);
+        PutU16LE(out, (uint16_t)~n);
+        out.insert(out.end(), data.begin() + at, data.begin() + at + n);
+        at += n;
+    } while (at < data.size());
+    PutU32LE(out, (uint32_t)crc32(crc32(0, nullptr, 0), data.data(), (uInt)data.size()));
+    PutU32LE(out, (uint32_t)data.size());
+    return out;
+}
 
 Bytes CompressMember(const Bytes& data, int level, bool useZlib) {
     Bytes out;

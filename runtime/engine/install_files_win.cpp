@@ -310,6 +310,9 @@ bool InstallFiles() {
     if (s.CurrentVolumePath.Length == 0) s.CurrentVolumePath = s.ExePath;
     uint32_t count = s.PackageHeader.ReadU32BE(layout::hdr::kFileCount);
     s.PackagePosition = s.PackageHeader.ReadU32BE(layout::hdr::kFileOffset);
+    // No volume table yet: one left by a resource read before the phase (the
+    // uninstaller's) must not lead Resynchronise anywhere.
+    SetVolumeTable(nullptr, 0);
     bool consumed = false;
     FileEntry entry;  // its condition set lives until the next entry is read into it
     for (uint32_t i = 0; i < count; i++) {
@@ -320,11 +323,21 @@ bool InstallFiles() {
 
         ByteString target;
         uint32_t conditionSize = 0;
-        if (ReadFileEntry(entry, target, &conditionSize) != kEntryOk) continue;
-        uint32_t dataPosition = EntryDataPosition(entry, conditionSize);
-        s.PackagePosition = dataPosition;
-        UnpermuteBytes(target);
-        if (InstallEntry(entry, target, dataPosition, consumed) == kEntryStop) {
+        // An entry that cannot be read leaves the rest of the stream out of
+        // reach: the phase stops (and the run is rolled back), never a run
+        // that reports success without the later files.
+        int32_t read = ReadFileEntry(entry, target, &conditionSize);
+        if (read != kEntryOk) {
+            ByteString text;
+            text.Format(kMsgDamagedEntry, (int32_t)(i + 1), (int32_t)count);
+            ShowError(nullptr, text.CStr(), nullptr);
+        }
+        uint32_t dataPosition = read == kEntryOk ? EntryDataPosition(entry, conditionSize) : 0;
+        if (read == kEntryOk) {
+            s.PackagePosition = dataPosition;
+            UnpermuteBytes(target);
+        }
+        if (read != kEntryOk || InstallEntry(entry, target, dataPosition, consumed) == kEntryStop) {
             FreeFileEntry(entry);
             HoldPackageFile(false);
             s.InstallingFiles = 0;
