@@ -8,6 +8,7 @@
 // user declined, or the log is missing or damaged.
 #include <windows.h>
 
+#include "fsutil/system_library.h"
 #include "uninstall/log_reader.h"
 #include "uninstaller/cleanup.h"
 #include "uninstaller/removal.h"
@@ -63,11 +64,17 @@ int Uninstall(const UninstallSwitches& sw) {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-    // No "insert the disk" or "cannot load" boxes for missing media or
-    // servers during the removal.
-    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    RestrictDllSearch();  // first: nothing is loaded by name from the folder it runs in
     UninstallSwitches sw;
     ParseUninstallSwitches(GetCommandLineA(), sw);
+    // No "insert the disk" or "cannot load" boxes for missing media or
+    // servers during the removal; silent (and the clean-up helper): no
+    // fault box either, so that nobody waits on a box nobody sees. The
+    // modes a silent setup gave this process are kept.
+    UINT inherited = SetErrorMode(0);
+    UINT mode = inherited | SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX;
+    if (sw.silent || sw.cleanup) mode |= SEM_NOGPFAULTERRORBOX;
+    SetErrorMode(mode);
     if (sw.cleanup) return RunCleanupHelper(sw);
     return Uninstall(sw);
 }
