@@ -8,9 +8,11 @@
  *
  * The record goes to the file named by the plug-in text (service slot 6),
  * or, when that is empty, by the environment variable ZELVAN_PLUGIN_LOG; one
- * line per call. EntryPoint0 also copies every "qzt*" file of the temporary
- * folder into the folder named by the record file's name + ".files", so
- * that a test can compare the extracted resources byte for byte.
+ * line per call. EntryPoint0 also copies every "qzt*" file of the folder it
+ * was unpacked into (the setup's private folder) into the folder named by
+ * the record file's name + ".files", so that a test can compare the
+ * extracted resources byte for byte, and with ZELVAN_SWAP_TOOL set it runs
+ * that program on the folder (RunSwapTool).
  */
 #define ZELVAN_PLUGIN_EXPORTS
 #include <windows.h>
@@ -56,13 +58,33 @@ static int32_t Answer(void) {
     return TEST_ANSWER;
 }
 
-/* Copies the qzt* files of the temporary folder next to the record. */
+/* The folder this DLL was loaded from (the setup's private folder), with
+   a trailing backslash; empty when it cannot be found. */
+static void OwnFolder(char* out, DWORD size) {
+    HMODULE self = NULL;
+    char* slash;
+    out[0] = 0;
+    if (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                            (LPCSTR)(void*)OwnFolder, &self) ||
+        !GetModuleFileNameA(self, out, size)) {
+        out[0] = 0;
+        return;
+    }
+    slash = strrchr(out, '\\');
+    if (slash) slash[1] = 0;
+    else out[0] = 0;
+}
+
+/* Copies the qzt* files of the folder the setup unpacked this DLL into
+   (its private folder) next to the record. */
 static void CopyExtractedFiles(void) {
     char log[MAX_PATH], temp[MAX_PATH], pattern[MAX_PATH], from[MAX_PATH], to[MAX_PATH], folder[MAX_PATH];
     WIN32_FIND_DATAA d;
     HANDLE h;
     LogPath(log, sizeof(log));
-    if (!log[0] || !GetTempPathA(sizeof(temp), temp)) return;
+    OwnFolder(temp, sizeof(temp));
+    if (!log[0] || !temp[0]) return;
+    Record("EntryPoint0 folder=%s", temp);
     _snprintf(folder, sizeof(folder), "%s.files", log);
     CreateDirectoryA(folder, NULL);
     _snprintf(pattern, sizeof(pattern), "%sqzt*", temp);
@@ -74,6 +96,32 @@ static void CopyExtractedFiles(void) {
         CopyFileA(from, to, FALSE);
     } while (FindNextFileA(h, &d));
     FindClose(h);
+}
+
+/* With ZELVAN_SWAP_TOOL set: starts that program on this DLL's folder, as
+   another process of the same user would, and waits for it:
+   "TOOL" "FOLDER" "RECORD.swap" ZELVAN_SWAP_ARGS. */
+static void RunSwapTool(void) {
+    char tool[MAX_PATH], args[MAX_PATH], log[MAX_PATH], folder[MAX_PATH], command[4 * MAX_PATH];
+    STARTUPINFOA si;
+    PROCESS_INFORMATION pi;
+    if (!GetEnvironmentVariableA("ZELVAN_SWAP_TOOL", tool, sizeof(tool))) return;
+    if (!GetEnvironmentVariableA("ZELVAN_SWAP_ARGS", args, sizeof(args))) args[0] = 0;
+    LogPath(log, sizeof(log));
+    OwnFolder(folder, sizeof(folder));
+    if (!log[0] || !folder[0]) return;
+    _snprintf(command, sizeof(command) - 1, "\"%s\" \"%s\" \"%s.swap\" %s", tool, folder, log, args);
+    command[sizeof(command) - 1] = 0;
+    ZeroMemory(&si, sizeof(si));
+    si.cb = sizeof(si);
+    if (!CreateProcessA(NULL, command, NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi)) {
+        Record("swap tool not started: %lu", GetLastError());
+        return;
+    }
+    WaitForSingleObject(pi.hProcess, 60000);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    Record("swap tool ran");
 }
 
 #ifndef TEST_FAULT
@@ -114,6 +162,7 @@ ZELVAN_EXPORT int32_t ZELVAN_CALL AdvancedEntry(ZelvanPluginServices* services) 
 ZELVAN_EXPORT int32_t ZELVAN_CALL EntryPoint0(void* window, void* dc) {
     Record("EntryPoint0 window=%p dc=%p", window, dc);
     CopyExtractedFiles();
+    RunSwapTool();
     return Answer();
 }
 
