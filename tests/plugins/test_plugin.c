@@ -17,6 +17,7 @@
 #define ZELVAN_PLUGIN_EXPORTS
 #include <windows.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "zelvan_plugin.h"
@@ -98,30 +99,45 @@ static void CopyExtractedFiles(void) {
     FindClose(h);
 }
 
-/* With ZELVAN_SWAP_TOOL set: starts that program on this DLL's folder, as
+/* With ZELVAN_SWAP_TOOL set: runs that program on this DLL's folder, as
    another process of the same user would, and waits for it:
-   "TOOL" "FOLDER" "RECORD.swap" ZELVAN_SWAP_ARGS. */
-static void RunSwapTool(void) {
-    char tool[MAX_PATH], args[MAX_PATH], log[MAX_PATH], folder[MAX_PATH], command[4 * MAX_PATH];
+   "TOOL" "FOLDER" "RECORD.swap" "ZELVAN_SWAP_HOSTILE". With ZELVAN_SWAP_RACE
+   set to a number of seconds it then starts it once more with
+   "/race=SECONDS" and goes on without waiting (it keeps trying while the
+   setup runs). */
+static int StartSwapTool(const char* extra, int wait) {
+    char tool[MAX_PATH], hostile[MAX_PATH], log[MAX_PATH], folder[MAX_PATH], command[5 * MAX_PATH];
     STARTUPINFOA si;
     PROCESS_INFORMATION pi;
-    if (!GetEnvironmentVariableA("ZELVAN_SWAP_TOOL", tool, sizeof(tool))) return;
-    if (!GetEnvironmentVariableA("ZELVAN_SWAP_ARGS", args, sizeof(args))) args[0] = 0;
+    if (!GetEnvironmentVariableA("ZELVAN_SWAP_TOOL", tool, sizeof(tool))) return 0;
+    if (!GetEnvironmentVariableA("ZELVAN_SWAP_HOSTILE", hostile, sizeof(hostile))) hostile[0] = 0;
     LogPath(log, sizeof(log));
     OwnFolder(folder, sizeof(folder));
-    if (!log[0] || !folder[0]) return;
-    _snprintf(command, sizeof(command) - 1, "\"%s\" \"%s\" \"%s.swap\" %s", tool, folder, log, args);
+    if (!log[0] || !folder[0]) return 0;
+    folder[lstrlenA(folder) - 1] = 0; /* no backslash before the closing quote: it would escape it */
+    _snprintf(command, sizeof(command) - 1, "\"%s\" \"%s\" \"%s.swap\" \"%s\" %s", tool, folder, log, hostile,
+              extra);
     command[sizeof(command) - 1] = 0;
     ZeroMemory(&si, sizeof(si));
     si.cb = sizeof(si);
     if (!CreateProcessA(NULL, command, NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi)) {
         Record("swap tool not started: %lu", GetLastError());
-        return;
+        return 0;
     }
-    WaitForSingleObject(pi.hProcess, 60000);
+    if (wait) WaitForSingleObject(pi.hProcess, 60000);
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
+    return 1;
+}
+
+static void RunSwapTool(void) {
+    char race[32], extra[48];
+    if (!StartSwapTool("", 1)) return;
     Record("swap tool ran");
+    if (!GetEnvironmentVariableA("ZELVAN_SWAP_RACE", race, sizeof(race))) return;
+    _snprintf(extra, sizeof(extra) - 1, "/race=%d", atoi(race));
+    extra[sizeof(extra) - 1] = 0;
+    if (StartSwapTool(extra, 0)) Record("swap racer started");
 }
 
 #ifndef TEST_FAULT
