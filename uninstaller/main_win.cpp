@@ -68,13 +68,12 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     UninstallSwitches sw;
     ParseUninstallSwitches(GetCommandLineA(), sw);
     // No "insert the disk" or "cannot load" boxes for missing media or
-    // servers during the removal; silent (and the clean-up helper): no
-    // fault box either, so that nobody waits on a box nobody sees. The
-    // modes a silent setup gave this process are kept.
+    // servers during the removal (the modes a silent setup gave this process
+    // are kept); silent, and as the clean-up helper, no fault box either:
+    // nobody would answer it, and the setup that started it would wait.
     UINT inherited = SetErrorMode(0);
-    UINT mode = inherited | SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX;
-    if (sw.silent || sw.cleanup) mode |= SEM_NOGPFAULTERRORBOX;
-    SetErrorMode(mode);
+    SetErrorMode(inherited | SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    if (sw.silent || sw.cleanup) EndQuietlyOnFault();
     if (sw.cleanup) return RunCleanupHelper(sw);
     return Uninstall(sw);
 }

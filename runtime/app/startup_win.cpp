@@ -96,9 +96,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     EnsureTempFolder();     // 2
     ParseCommandLine(instance);  // 3
     // A silent setup shows no system box that nobody would answer (a
-    // missing disk, a file that cannot be opened, a program that faults);
-    // the programs it starts inherit the mode.
-    if (g_Setup.Silent) SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
+    // missing disk, a file that cannot be opened, a fault); the programs it
+    // starts inherit the error mode.
+    if (g_Setup.Silent) EndQuietlyOnFault();
     InitFolderValues();     // 4
 
     if (ReadToc() < 0) {    // 5

@@ -15,6 +15,15 @@ void* LoadSystemLibrary(const char* name);
 // the one that took effect.
 int32_t RestrictDllSearch();
 
+// For a program nobody watches (a silent setup, a silent uninstaller, the
+// clean-up helper): no system box for a missing disk, a file that cannot be
+// opened or a fault (SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX |
+// SEM_NOOPENFILEERRORBOX, added to the modes in force; the programs it
+// starts inherit them), and a fault nothing handles ends the process with
+// the fault's code as its exit code instead of starting a debugger or
+// showing a box (Wine, for one, does not look at the error mode there).
+void EndQuietlyOnFault();
+
 // comctl32's InitCommonControls. The library is loaded by name when the
 // search is limited to the system folder (so that a manifest's side-by-side
 // version 6 is found), else by its full system path. False when it cannot

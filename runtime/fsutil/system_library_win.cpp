@@ -31,6 +31,18 @@ int32_t RestrictDllSearch() {
     return 0;
 }
 
+static LONG WINAPI EndOnFault(EXCEPTION_POINTERS* info) {
+    DWORD code = info && info->ExceptionRecord ? info->ExceptionRecord->ExceptionCode : 0xC0000005u;
+    TerminateProcess(GetCurrentProcess(), code);
+    return EXCEPTION_EXECUTE_HANDLER;
+}
+
+void EndQuietlyOnFault() {
+    UINT inherited = SetErrorMode(0);
+    SetErrorMode(inherited | SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
+    SetUnhandledExceptionFilter(EndOnFault);
+}
+
 bool InitCommonControlsAtRunTime() {
     typedef void(WINAPI * InitFn)();
     HMODULE m = g_SearchRestricted == 2 ? LoadLibraryA("comctl32.dll") : (HMODULE)LoadSystemLibrary("comctl32.dll");
