@@ -41,7 +41,7 @@ TargetState ReadTargetState(const char* path) {
 // Calls the DllUnregisterServer export of a registered shared file. True
 // when it was called and answered S_OK.
 bool UnregisterServer(const char* path) {
-    HMODULE m = LoadLibraryExA(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    HMODULE m = (HMODULE)LoadLibraryBeside(path);
     if (!m) return false;
     typedef HRESULT(WINAPI * Unregister)();
     Unregister f = (Unregister)(void*)GetProcAddress(m, "DllUnregisterServer");

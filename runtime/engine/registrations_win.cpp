@@ -7,6 +7,7 @@
 #include "engine/registrations.h"
 #include "foundation/errors.h"
 #include "foundation/setup_state.h"
+#include "fsutil/system_library.h"
 #include "text/variables.h"
 
 namespace {
@@ -48,7 +49,7 @@ bool StartLocalServer(const char* path) {
 bool RegisterInProcessServer(const char* path) {
     OleInitialize(nullptr);
     bool ok = false;
-    HMODULE lib = LoadLibraryA(path);
+    HMODULE lib = (HMODULE)LoadLibraryBeside(path);  // its own libraries beside it
     if (lib) {
         RegisterServerFn fn = (RegisterServerFn)(void*)GetProcAddress(lib, "DllRegisterServer");
         ok = fn && fn() == 0;

@@ -15,6 +15,13 @@ void* LoadSystemLibrary(const char* name);
 // the one that took effect.
 int32_t RestrictDllSearch();
 
+// Loads the DLL at the full `path` with the DLLs it needs looked for in its
+// own folder first (an installed server and the libraries beside it), then
+// where RestrictDllSearch allows: LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR |
+// LOAD_LIBRARY_SEARCH_DEFAULT_DIRS once the search is limited, else
+// LOAD_WITH_ALTERED_SEARCH_PATH. Null when it cannot be loaded.
+void* LoadLibraryBeside(const char* path);
+
 // For a program nobody watches (a silent setup, a silent uninstaller, the
 // clean-up helper): no system box for a missing disk, a file that cannot be
 // opened or a fault (SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX |

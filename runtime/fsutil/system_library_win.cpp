@@ -31,6 +31,12 @@ int32_t RestrictDllSearch() {
     return 0;
 }
 
+void* LoadLibraryBeside(const char* path) {
+    const DWORD kDllLoadDir = 0x00000100, kDefaultDirs = 0x00001000;  // LOAD_LIBRARY_SEARCH_*
+    if (g_SearchRestricted == 2) return LoadLibraryExA(path, nullptr, kDllLoadDir | kDefaultDirs);
+    return LoadLibraryExA(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+}
+
 static LONG WINAPI EndOnFault(EXCEPTION_POINTERS* info) {
     DWORD code = info && info->ExceptionRecord ? info->ExceptionRecord->ExceptionCode : 0xC0000005u;
     TerminateProcess(GetCurrentProcess(), code);

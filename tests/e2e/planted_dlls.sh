@@ -54,12 +54,14 @@ mkdir -p "$probe"
 cp "$TOOLS/dll_search_rt.exe" "$probe/"
 cp "$MARKER" "$probe/zprobe1.dll"
 cp "$MARKER" "$probe/zprobe2.dll"
+mkdir -p "$probe/lib"
+cp "$TOOLS/sibling_user.dll" "$TOOLS/sibling_lib.dll" "$probe/lib/"
 cd "$probe"
-wine_run 60 ./dll_search_rt.exe zprobe1.dll zprobe2.dll
+wine_run 60 ./dll_search_rt.exe zprobe1.dll zprobe2.dll "$(wine_path "$probe/lib/sibling_user.dll")"
 cd - >/dev/null
 expect_eq "$WINE_RC" 0 "the search fixture ran"
-expect_eq "$(tr -d '\r' <"$probe/dll_search.txt" | paste -sd' ')" "before=1 mode=2 after=0" \
-  "a DLL beside the program is found by name before RestrictDllSearch, not after (SetDefaultDllDirectories)"
+expect_eq "$(tr -d '\r' <"$probe/dll_search.txt" | paste -sd' ')" "before=1 mode=2 after=0 plain=0 beside=1" \
+  "a DLL beside the program is found by name before RestrictDllSearch, not after (SetDefaultDllDirectories); an installed server's own library is found beside it (LoadLibraryBeside)"
 
 # 3. Planted copies.
 runtime_loads=$(grep -rhoE '(LoadSystemLibrary|LoadLibraryA)\("[A-Za-z0-9_]+\.(dll|DLL)"\)' \
