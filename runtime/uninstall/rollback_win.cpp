@@ -1,9 +1,9 @@
 // RollBack: the abort path's undoing of the installation so far.
 #include <windows.h>
 
-#include "foundation/file_io.h"
 #include "codec/crc32.h"
 #include "foundation/errors.h"
+#include "foundation/file_io.h"
 #include "foundation/setup_state.h"
 #include "package/private_files.h"
 #include "uninstall/kept_files.h"
@@ -71,9 +71,10 @@ static bool WriteRollbackUninstaller(ByteString& path) {
 // nothing is run: nothing was installed yet when the uninstaller failed
 // its check at start-up; later, the recorded entries stay and a note says so.
 static void RunRollbackLog() {
+    bool recorded = RecordedAnything();  // before BuildLogText empties the lists
     ByteString path;
     if (!WriteRollbackUninstaller(path)) {
-        if (RecordedAnything()) ReportNoRollback();
+        if (recorded) ReportNoRollback();
         return;
     }
     RunUninstallerSilently(path.CStr());

@@ -75,7 +75,7 @@ install=$(dirname "$(find "$WINEPREFIX/drive_c" -name f1.bin | head -1)")
 size=$(stat -c %s "$UNINSTALL_EXE")
 cmp -n "$size" "$UNINSTALL_EXE" "$install/Uninstall.exe" || fail "Uninstall.exe does not start with the uninstaller's bytes"
 echo "ok: the installed Uninstall.exe is the package's uninstaller"
-folder=$(tr -d '\r' <"$SCRATCH/record.log" | sed -n 's/^EntryPoint0 folder=//p' | head -1)
+folder=$(tr -d '\r' <"$SCRATCH/record.log" | sed -n 's/^unpacked folder=//p' | head -1)
 case "$folder" in
   'C:\users\'*'\Temp\qzt'[0-9]*'\') ;;
   *) fail "the plug-in was not loaded from a qzt folder of its own in the temporary folder: '$folder'" ;;

@@ -85,7 +85,7 @@ static void CopyExtractedFiles(void) {
     LogPath(log, sizeof(log));
     OwnFolder(temp, sizeof(temp));
     if (!log[0] || !temp[0]) return;
-    Record("EntryPoint0 folder=%s", temp);
+    Record("unpacked folder=%s", temp);
     _snprintf(folder, sizeof(folder), "%s.files", log);
     CreateDirectoryA(folder, NULL);
     _snprintf(pattern, sizeof(pattern), "%sqzt*", temp);

@@ -272,6 +272,25 @@ TEST_F(UninstallLogWin, AnUncheckedUninstallerIsNeverRunNorInstalled) {
     EXPECT_EQ(ReadAll(p), exeBytes);  // no log was appended to it either
 }
 
+// When the rollback's own copy cannot be made from the held uninstaller
+// (here: the held handle no longer reads), nothing is run and what was
+// recorded stays in place.
+TEST_F(UninstallLogWin, ARollbackWithoutACheckedCopyRunsNothingAndLeavesTheFiles) {
+    Extract();
+    std::string installed = dir + "\\Demo\\kept.txt";
+    WriteAll(installed, "installed");
+    AddLogEntry(g_Setup.Uninstall.fileList, installed.c_str());
+    const HeldFile* held = FindHeldFile((dir + "\\qzt1.EXE").c_str());
+    ASSERT_NE(held, nullptr);
+    HANDLE h = (HANDLE)held->Handle;
+    const_cast<HeldFile*>(held)->Handle = nullptr;  // every read through it fails now
+    CloseHandle(h);
+    RollBack();
+    EXPECT_TRUE(PrivateRuns().empty());
+    EXPECT_FALSE(Exists(dir + "\\qzt1.EXE.cmdline"));
+    EXPECT_EQ(ReadAll(installed), "installed");
+}
+
 // A held file refuses writers, deletion and renaming by anyone (the same
 // rules hold for another process); its content is checked on the handle.
 TEST_F(UninstallLogWin, AHeldFileCannotBeWrittenDeletedOrRenamed) {
