@@ -14,9 +14,11 @@ namespace {
 
 typedef HRESULT(STDAPICALLTYPE* RegisterServerFn)();
 
-// LoadTypeLib and RegisterTypeLib with critical-error boxes suppressed.
+// LoadTypeLib and RegisterTypeLib with critical-error boxes suppressed; the
+// modes in force before (a silent setup's) come back afterwards.
 bool RegisterTypeLibrary(const char* path) {
-    SetErrorMode(SEM_FAILCRITICALERRORS);
+    UINT previous = SetErrorMode(SEM_FAILCRITICALERRORS);
+    SetErrorMode(previous | SEM_FAILCRITICALERRORS);
     CoInitialize(nullptr);
     WCHAR wide[MAX_PATH] = {};
     MultiByteToWideChar(CP_ACP, 0, path, -1, wide, MAX_PATH);
@@ -26,7 +28,7 @@ bool RegisterTypeLibrary(const char* path) {
     if (ok) ok = SUCCEEDED(RegisterTypeLib(lib, wide, nullptr));
     if (lib) lib->Release();
     CoUninitialize();
-    SetErrorMode(0);
+    SetErrorMode(previous);
     return ok;
 }
 
