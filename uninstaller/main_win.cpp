@@ -8,6 +8,7 @@
 // user declined, or the log is missing or damaged.
 #include <windows.h>
 
+#include "fsutil/system_library.h"
 #include "uninstall/log_reader.h"
 #include "uninstaller/cleanup.h"
 #include "uninstaller/removal.h"
@@ -63,11 +64,16 @@ int Uninstall(const UninstallSwitches& sw) {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-    // No "insert the disk" or "cannot load" boxes for missing media or
-    // servers during the removal.
-    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    RestrictDllSearch();  // first: nothing is loaded by name from the folder it runs in
     UninstallSwitches sw;
     ParseUninstallSwitches(GetCommandLineA(), sw);
+    // No "insert the disk" or "cannot load" boxes for missing media or
+    // servers during the removal (the modes a silent setup gave this process
+    // are kept); silent, and as the clean-up helper, no fault box either:
+    // nobody would answer it, and the setup that started it would wait.
+    UINT inherited = SetErrorMode(0);
+    SetErrorMode(inherited | SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    if (sw.silent || sw.cleanup) EndQuietlyOnFault();
     if (sw.cleanup) return RunCleanupHelper(sw);
     return Uninstall(sw);
 }

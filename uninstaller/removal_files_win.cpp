@@ -2,6 +2,7 @@
 // directories.
 #include <windows.h>
 
+#include "fsutil/system_library.h"
 #include "uninstaller/removal.h"
 
 namespace {
@@ -23,15 +24,14 @@ TargetState ReadTargetState(const char* path) {
     if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data)) return s;
     s.exists = true;
     s.lastWriteTime = ((uint64_t)data.ftLastWriteTime.dwHighDateTime << 32) | data.ftLastWriteTime.dwLowDateTime;
-    DWORD ignored = 0;
-    DWORD size = GetFileVersionInfoSizeA(path, &ignored);
+    uint32_t size = SystemGetFileVersionInfoSize(path, nullptr);
     if (!size) return s;
     ByteString block;
     block.Resize(size);
     VS_FIXEDFILEINFO* info = nullptr;
-    UINT length = 0;
-    if (GetFileVersionInfoA(path, 0, size, block.Data) &&
-        VerQueryValueA(block.Data, "\\", (void**)&info, &length) && info && length >= sizeof(*info)) {
+    uint32_t length = 0;
+    if (SystemGetFileVersionInfo(path, size, block.Data) &&
+        SystemVerQueryValue(block.Data, "\\", (void**)&info, &length) && info && length >= sizeof(*info)) {
         s.versionMS = info->dwFileVersionMS;
         s.versionLS = info->dwFileVersionLS;
     }
@@ -41,7 +41,7 @@ TargetState ReadTargetState(const char* path) {
 // Calls the DllUnregisterServer export of a registered shared file. True
 // when it was called and answered S_OK.
 bool UnregisterServer(const char* path) {
-    HMODULE m = LoadLibraryExA(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    HMODULE m = (HMODULE)LoadLibraryBeside(path);
     if (!m) return false;
     typedef HRESULT(WINAPI * Unregister)();
     Unregister f = (Unregister)(void*)GetProcAddress(m, "DllUnregisterServer");

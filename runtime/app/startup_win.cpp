@@ -1,6 +1,5 @@
 // WinMain and the start-up sequence.
 #include <windows.h>
-#include <commctrl.h>
 
 #include "app/command_line.h"
 #include "app/exit_path.h"
@@ -10,6 +9,7 @@
 #include "engine/programs.h"
 #include "foundation/errors.h"
 #include "foundation/setup_state.h"
+#include "fsutil/system_library.h"
 #include "package/locator.h"
 #include "package/plugin.h"
 #include "package/resources.h"
@@ -91,9 +91,14 @@ static bool PassesEarlyChecks() {
 }
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
-    InitCommonControls();   // 1
+    RestrictDllSearch();    // first: nothing is loaded by name from the download folder
+    InitCommonControlsAtRunTime();  // 1
     EnsureTempFolder();     // 2
     ParseCommandLine(instance);  // 3
+    // A silent setup shows no system box that nobody would answer (a
+    // missing disk, a file that cannot be opened, a fault); the programs it
+    // starts inherit the error mode.
+    if (g_Setup.Silent) EndQuietlyOnFault();
     InitFolderValues();     // 4
 
     if (ReadToc() < 0) {    // 5

@@ -7,15 +7,18 @@
 #include "engine/registrations.h"
 #include "foundation/errors.h"
 #include "foundation/setup_state.h"
+#include "fsutil/system_library.h"
 #include "text/variables.h"
 
 namespace {
 
 typedef HRESULT(STDAPICALLTYPE* RegisterServerFn)();
 
-// LoadTypeLib and RegisterTypeLib with critical-error boxes suppressed.
+// LoadTypeLib and RegisterTypeLib with critical-error boxes suppressed; the
+// modes in force before (a silent setup's) come back afterwards.
 bool RegisterTypeLibrary(const char* path) {
-    SetErrorMode(SEM_FAILCRITICALERRORS);
+    UINT previous = SetErrorMode(SEM_FAILCRITICALERRORS);
+    SetErrorMode(previous | SEM_FAILCRITICALERRORS);
     CoInitialize(nullptr);
     WCHAR wide[MAX_PATH] = {};
     MultiByteToWideChar(CP_ACP, 0, path, -1, wide, MAX_PATH);
@@ -25,7 +28,7 @@ bool RegisterTypeLibrary(const char* path) {
     if (ok) ok = SUCCEEDED(RegisterTypeLib(lib, wide, nullptr));
     if (lib) lib->Release();
     CoUninitialize();
-    SetErrorMode(0);
+    SetErrorMode(previous);
     return ok;
 }
 
@@ -48,7 +51,7 @@ bool StartLocalServer(const char* path) {
 bool RegisterInProcessServer(const char* path) {
     OleInitialize(nullptr);
     bool ok = false;
-    HMODULE lib = LoadLibraryA(path);
+    HMODULE lib = (HMODULE)LoadLibraryBeside(path);  // its own libraries beside it
     if (lib) {
         RegisterServerFn fn = (RegisterServerFn)(void*)GetProcAddress(lib, "DllRegisterServer");
         ok = fn && fn() == 0;
