@@ -260,7 +260,9 @@ TEST_F(UninstallLogWin, RollBackAfterAMergeUndoesTheMergedEntries) {
               (std::vector<std::string>{"C:\\Demo\\second.txt", "C:\\Demo\\first.txt"}));
     AddLogEntry(u.fileList, "C:\\Demo\\later.txt");  // recorded after the merge
     RollBack();
-    std::string ex = dir + "\\qzt1.EXE";
+    std::vector<std::string> runs = PrivateRuns();
+    ASSERT_EQ(runs.size(), 1u);
+    std::string ex = runs[0].substr(0, runs[0].size() - 8);
     UninstallLogData d;
     ASSERT_EQ(ReadUninstallLog((ex + ".copy").c_str(), d), kLogRead);
     EXPECT_EQ(Entries(d.sections[kLoggedFiles]),
