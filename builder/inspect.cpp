@@ -8,7 +8,9 @@
 
 #include <string>
 
+#include "build_options.h"
 #include "inspect_log.h"
+#include "package_writer.h"
 #include "inspect_resources.h"
 
 #include "format/package_layout.h"
@@ -202,6 +204,25 @@ void PrintLanguageSets(const char* path, FILE* out) {
     }
 }
 
+namespace {
+
+// The build-options slot of the runtime part (the bytes before the first
+// stored part, the table of contents).
+void PrintBuildOptions(const char* path, uint32_t runtimeEnd, FILE* out) {
+    Bytes image;
+    if (!ReadWholeFile(path, image)) return;
+    if (runtimeEnd < image.size()) image.resize(runtimeEnd);
+    int64_t flags = ReadBuildOptions(image);
+    if (flags < 0) {
+        std::fprintf(out, "build options: none (no slot)\n");
+        return;
+    }
+    std::fprintf(out, "build options: 0x%08X\n  deployment exit codes: %s\n", (uint32_t)flags,
+                 (flags & layout::buildopts::kDeploymentExitCodes) ? "yes" : "no");
+}
+
+}  // namespace
+
 bool InspectSetup(const char* path, FILE* out) {
     // An uninstaller carries a log instead of a package.
     InspectLogResult log = InspectUninstallLog(path, out);
@@ -218,6 +239,8 @@ bool InspectSetup(const char* path, FILE* out) {
     std::fprintf(out, "package header: %u bytes\n", h.Length);
     for (const HeaderField& f : kHeaderFields)
         std::fprintf(out, "  %-20s %u\n", f.name, h.ReadU32BE(f.offset));
+
+    PrintBuildOptions(path, h.ReadU32BE(layout::hdr::kTocOffset), out);
 
     for (const FolderName& f : kFolderNames) (g_Setup.*f.value).Assign(f.name);
     ClearToc();

@@ -121,6 +121,7 @@ bool BuildSetup(const Project& project, const std::string& runtimePath, const st
         error = runtimePath + ": cannot read the setup runtime";
         return false;
     }
+    if (!SetBuildOptions(runtime, project.executable.BuildFlags(), runtimePath, error)) return false;
     PackageWriter w(std::move(runtime));
     // The table of contents: twice sealed, addressed by header words 0 and 4.
     TocModel toc = project.toc;

@@ -103,9 +103,11 @@ void ReadOptions(const toml::table& root, Project& p, Problem& pr) {
     Fields f(pr, Section(root, "options"), "[options]");
     std::vector<KeySpec> keys;
     for (const OptionName& o : kOptions) keys.push_back({o.name, ValueKind::Boolean});
+    keys.push_back({"deployment_exit_codes", ValueKind::Boolean});  // the executables, not the package
     if (!f.Check(keys)) return;
     for (const OptionName& o : kOptions)
         if (f.Bool(o.name, o.def)) p.toc.settings->options |= o.bit;
+    p.executable.deploymentExitCodes = f.Bool("deployment_exit_codes", false);
 }
 
 void ReadDestinationFromRegistry(const toml::table& root, Project& p, Problem& pr) {

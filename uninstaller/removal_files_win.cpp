@@ -2,6 +2,8 @@
 // directories.
 #include <windows.h>
 
+#include "foundation/run_log.h"
+
 #include "uninstaller/removal.h"
 
 namespace {
@@ -77,6 +79,7 @@ bool IsBackupFolder(const ByteString& folder) {
 }  // namespace
 
 void RemovalReport::Add(const char* kind, const char* what) {
+    RunLogLine("not removed", kind, what);
     if (notRemoved.Length) notRemoved.Append("\r\n");
     notRemoved.Append(kind);
     notRemoved.Append(what);
@@ -84,18 +87,27 @@ void RemovalReport::Add(const char* kind, const char* what) {
 }
 
 void RemovalReport::Scheduled(const char* path) {
+    RunLogLine("scheduled", "for the next restart:", path);
     scheduled.Add(path);
     scheduledCount++;
 }
 
 int32_t DeleteOrSchedule(const char* path, RemovalReport& report) {
-    if (!Exists(path)) return 1;
+    if (!Exists(path)) {
+        RunLogLine("file", "already missing:", path);
+        return 1;
+    }
     ClearReadOnly(path);
-    if (DeleteFileA(path) || !Exists(path)) return 1;
+    if (DeleteFileA(path) || !Exists(path)) {
+        RunLogLine("file", "removed:", path);
+        return 1;
+    }
+    DWORD error = GetLastError();
     if (MoveFileExA(path, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT)) {
         report.Scheduled(path);
         return 2;
     }
+    RunLogError("file", path, error);
     return -1;
 }
 
@@ -166,7 +178,10 @@ void RemoveFiles(const StringList& files, const PathSet& handled, const OwnFile&
 static bool RemoveEmptyFolder(const char* d) {
     const DWORD kRetryMs = 50, kRetryFor = 1000;
     for (DWORD waited = 0;; waited += kRetryMs) {
-        if (RemoveDirectoryA(d)) return true;
+        if (RemoveDirectoryA(d)) {
+            RunLogLine("folder", "removed:", d);
+            return true;
+        }
         DWORD e = GetLastError();
         bool held = e == ERROR_SHARING_VIOLATION || e == ERROR_ACCESS_DENIED || e == ERROR_LOCK_VIOLATION;
         if (!held || waited >= kRetryFor) return false;
