@@ -5,12 +5,16 @@ namespace {
 bool IsBlank(uint8_t c) { return c == ' ' || c == '\t'; }
 
 // The first position at or after `from` where `word` (upper case) starts
-// right after a blank, in the upper-cased `upper`, before `end`. kNotFound
-// when there is none.
-uint32_t FindWord(const ByteString& upper, const char* word, uint32_t from, uint32_t end) {
+// a word of its own in the upper-cased `upper`, before `end`: right after a
+// blank, or after a blank and a double quote (a program that quotes each
+// argument holding blanks passes "/D=C:\Program Files\X" so). *quoted
+// tells which. kNotFound when there is none.
+uint32_t FindWord(const ByteString& upper, const char* word, uint32_t from, uint32_t end, bool* quoted) {
     for (uint32_t at = upper.Find(word, from, true); at != kNotFound && at < end;
          at = upper.Find(word, at + 1, true)) {
-        if (at > 0 && IsBlank(upper.Data[at - 1])) return at;  // a word of its own
+        if (at == 0) continue;
+        *quoted = upper.Data[at - 1] == '"' && at >= 2 && IsBlank(upper.Data[at - 2]);
+        if (*quoted || IsBlank(upper.Data[at - 1])) return at;
     }
     return kNotFound;
 }
@@ -37,31 +41,32 @@ CommandLineSwitches ParseSwitches(const char* commandLine) {
 
     // /D=: the rest of the line.
     uint32_t end = upper.Length;
-    uint32_t d = FindWord(upper, "/D=", first, upper.Length);
+    bool quoted = false;
+    uint32_t d = FindWord(upper, "/D=", first, upper.Length, &quoted);
     if (d != kNotFound) {
         s.HasDestination = true;
         uint32_t start = d + 3;
         uint32_t stop = line.Length;
         while (stop > start && IsBlank(line.Data[stop - 1])) stop--;
-        if (stop - start >= 2 && line.Data[start] == '"' && line.Data[stop - 1] == '"') {
-            start++;
-            stop--;
-        }
+        bool inner = !quoted && stop - start >= 2 && line.Data[start] == '"';  // /D="C: b"
+        if (inner) start++;
+        if ((quoted || inner) && stop > start && line.Data[stop - 1] == '"') stop--;
         s.Destination.AssignBytes(line.Data + start, stop - start);
-        end = d;
+        end = quoted ? d - 1 : d;
     }
 
     // /LOG and /LOG=FILE before it; the first one counts.
-    for (uint32_t at = FindWord(upper, "/LOG", first, end); at != kNotFound; at = FindWord(upper, "/LOG", at + 1, end)) {
+    for (uint32_t at = FindWord(upper, "/LOG", first, end, &quoted); at != kNotFound;
+         at = FindWord(upper, "/LOG", at + 1, end, &quoted)) {
         uint32_t after = at + 4;
-        if (after == end || IsBlank(upper.Data[after])) {
+        if (after == end || IsBlank(upper.Data[after]) || (quoted && upper.Data[after] == '"')) {
             s.Log = true;
             break;
         }
         if (upper.Data[after] != '=') continue;  // "/LOGS", "/LOGGING": not this switch
         uint32_t start = after + 1, stop;
-        if (start < end && line.Data[start] == '"') {
-            start++;
+        if (quoted || (start < end && line.Data[start] == '"')) {
+            if (!quoted) start++;  // /LOG="C:\a b.log"; "/LOG=C:\a b.log" starts at once
             stop = start;
             while (stop < end && line.Data[stop] != '"') stop++;
         } else {

@@ -282,7 +282,7 @@ EntryResult InstallEntry(FileEntry& e, ByteString& target, uint32_t dataPosition
     if (!created) ApplyFileAttributes(target.CStr(), e);
     if (outcome == kLockedMovedAside) MoveFileExA(aside.CStr(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
     if (e.fileFlags & layout::kFileSelfRegister) QueueSelfRegistration(s.SelfRegistrationList, target.CStr(), (int32_t)e.registerOrder);
-    LogFile(outcome == kLockedToTemporary ? "installed (in use: replaced at the next restart):" : "installed:", target);
+    LogFile(outcome == kLockedToTemporary ? "installed (to its temporary file):" : "installed:", target);
     return kEntryDone;
 }
 

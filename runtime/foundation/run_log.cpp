@@ -35,23 +35,30 @@ void RunLogLineSlow(const char* tag, const char* a, const char* b, const char* c
     WriteLine(line);
 }
 
-void RunLogNumberSlow(const char* tag, const char* text, int64_t n) {
-    char digits[24];
-    uint32_t i = sizeof(digits);
-    digits[--i] = 0;
+// `n` in decimal into the end of `buffer` (24 bytes); returns its start.
+static const char* Decimal(int64_t n, char* buffer) {
+    uint32_t i = 24;
+    buffer[--i] = 0;
     uint64_t v = n < 0 ? 0 - (uint64_t)n : (uint64_t)n;
     do {
-        digits[--i] = (char)('0' + v % 10);
+        buffer[--i] = (char)('0' + v % 10);
         v /= 10;
     } while (v);
-    if (n < 0) digits[--i] = '-';
-    RunLogLineSlow(tag, text, digits + i, nullptr);
+    if (n < 0) buffer[--i] = '-';
+    return buffer + i;
+}
+
+void RunLogNumberSlow(const char* tag, const char* text, int64_t n) {
+    char digits[24];
+    RunLogLineSlow(tag, text, Decimal(n, digits), nullptr);
 }
 
 void RunLogErrorSlow(const char* tag, const char* text, uint32_t code) {
     char system[512];
     RunLogSystemText(code, system, sizeof(system));
-    ByteString detail;
-    detail.Format("system error %u:", code);
+    char digits[24];
+    ByteString detail("system error ");
+    detail.Append(Decimal(code, digits));
+    detail.Append(":");
     RunLogLineSlow(tag, text, detail.CStr(), system[0] ? system : "(no text)");
 }
