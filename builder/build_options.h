@@ -8,8 +8,15 @@
 #include <vector>
 
 // [options] deployment_exit_codes (project_toc.cpp).
+// [product] icon, description, copyright and [options] execution_level:
+// the setup executable's resources (executable_resources.cpp).
 struct ExecutableSettings {
     bool deploymentExitCodes = false;
+    std::string icon;            // .ico path as written, relative to the project folder
+    std::string description;     // FileDescription; "<name> Setup" when empty
+    std::string copyright;       // LegalCopyright
+    std::string executionLevel;  // "admin" (default), "highest", "user"
+    bool levelGiven = false;
     uint32_t BuildFlags() const;
 };
 
