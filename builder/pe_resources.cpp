@@ -548,3 +548,89 @@ bool SetExecutionLevel(std::string& manifest, const char* level) {
     manifest.insert(close, block);
     return true;
 }
+
+// ---------------------------------------------------------------- reading back
+namespace {
+
+struct VersionBlock {
+    uint32_t start = 0, end = 0, valueLength = 0, type = 0, value = 0, children = 0;
+    std::u16string key;
+};
+
+// The block at `at`, inside [at, limit): checked lengths, key, value span.
+bool ReadBlock(const ResBytes& d, uint32_t at, uint32_t limit, VersionBlock& b) {
+    if ((uint64_t)at + 6 > limit) return false;
+    uint32_t length = Get16(d, at);
+    if (length < 6 || (uint64_t)at + length > limit) return false;
+    b.start = at;
+    b.end = at + length;
+    b.valueLength = Get16(d, at + 2);
+    b.type = Get16(d, at + 4);
+    b.key.clear();
+    uint32_t p = at + 6;
+    for (;;) {
+        if (p + 2 > b.end) return false;
+        uint32_t c = Get16(d, p);
+        p += 2;
+        if (!c) break;
+        b.key.push_back((char16_t)c);
+    }
+    b.value = Align(p, 4);
+    uint32_t valueBytes = b.type == 1 ? 2 * b.valueLength : b.valueLength;
+    if ((uint64_t)b.value + valueBytes > b.end) return false;
+    b.children = Align(b.value + valueBytes, 4);
+    return true;
+}
+
+std::string Utf8(const std::u16string& s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); i++) {
+        uint32_t c = s[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < s.size()) c = 0x10000 + ((c - 0xD800) << 10) + (s[++i] - 0xDC00);
+        if (c < 0x80) out += (char)c;
+        else if (c < 0x800) out += (char)(0xC0 | c >> 6), out += (char)(0x80 | (c & 0x3F));
+        else if (c < 0x10000) out += (char)(0xE0 | c >> 12), out += (char)(0x80 | (c >> 6 & 0x3F)), out += (char)(0x80 | (c & 0x3F));
+        else out += (char)(0xF0 | c >> 18), out += (char)(0x80 | (c >> 12 & 0x3F)), out += (char)(0x80 | (c >> 6 & 0x3F)), out += (char)(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+}  // namespace
+
+bool ReadVersionStrings(const ResBytes& d, std::vector<std::pair<std::string, std::string>>& out) {
+    out.clear();
+    VersionBlock root;
+    if (d.size() > 0xFFFF || !ReadBlock(d, 0, (uint32_t)d.size(), root) || root.key != u"VS_VERSION_INFO") return false;
+    for (uint32_t at = root.children; at + 6 <= root.end;) {
+        VersionBlock child;
+        if (!ReadBlock(d, at, root.end, child)) return false;
+        if (child.key == u"StringFileInfo") {
+            VersionBlock table;
+            if (!ReadBlock(d, child.children, child.end, table)) return false;
+            for (uint32_t s = table.children; s + 6 <= table.end;) {
+                VersionBlock str;
+                if (!ReadBlock(d, s, table.end, str)) return false;
+                std::u16string value;
+                for (uint32_t i = 0; i < str.valueLength; i++) {
+                    uint32_t c = Get16(d, str.value + 2 * i);
+                    if (!c) break;
+                    value.push_back((char16_t)c);
+                }
+                out.push_back({Utf8(str.key), Utf8(value)});
+                s = Align(str.end, 4);
+            }
+            return true;
+        }
+        at = Align(child.end, 4);
+    }
+    return true;
+}
+
+std::string ExecutionLevelOf(const std::string& manifest) {
+    size_t at = manifest.find("requestedExecutionLevel");
+    if (at == std::string::npos) return "";
+    size_t attr = manifest.find("level=\"", at);
+    if (attr == std::string::npos) return "";
+    size_t end = manifest.find('"', attr + 7);
+    return end == std::string::npos ? "" : manifest.substr(attr + 7, end - attr - 7);
+}

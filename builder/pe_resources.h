@@ -89,3 +89,9 @@ const char* ExecutionLevelName(const std::string& option);
 // replaced, else a trustInfo block added before "</assembly>"). False when
 // the text has no "</assembly>".
 bool SetExecutionLevel(std::string& manifest, const char* level);
+
+// The strings of a VS_VERSIONINFO block's first StringFileInfo table, as
+// (key, value) in UTF-8 (ASCII keys); false when the block is damaged.
+bool ReadVersionStrings(const ResBytes& block, std::vector<std::pair<std::string, std::string>>& out);
+// The level attribute of requestedExecutionLevel, or "" when none.
+std::string ExecutionLevelOf(const std::string& manifest);
