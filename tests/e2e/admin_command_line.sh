@@ -2,7 +2,8 @@
 # The administrators' switches of the setup and the uninstaller
 # (docs/command-line.md), under silent setups:
 #  - /LOG=FILE lists every file installed, the registry, INI and shortcut
-#    writes, a silent question with its answer, and the exit code; /LOG
+#    writes, a silent question with its answer, a silent input box, and the
+#    exit code; /LOG
 #    alone writes <temporary folder>\<exe name>.log;
 #  - /D=PATH with blanks installs into PATH; an invalid one fails with the
 #    destination message in the log and nothing installed;
@@ -53,6 +54,12 @@ type = "question"
 target = "Proceed with the copy?"
 folder = "<Asked>"
 phase = 3
+[[action]]
+type = "input"
+target = "Your licence key:"
+parameters = "Licence"
+folder = "<Key>"
+phase = 3
 ${4:-}
 T
   "$BUILDER" "$SCRATCH/$1.toml" -o "$SCRATCH/$1.exe" >/dev/null
@@ -90,6 +97,7 @@ log_has "$L" "registry: value set: Installed" "plain: the registry write"
 log_has "$L" "ini: written: C:\\Other Place\\Sub Dir\\admin.ini [Main] Dir" "plain: the INI write"
 log_has "$L" "shortcut: created: C:\\Other Place\\Sub Dir\\One.lnk" "plain: the shortcut"
 log_has "$L" "message (silent): Proceed with the copy? -> Yes" "plain: the silent question and its answer"
+log_has "$L" "input (silent): Your licence key: -> not asked, as if cancelled" "plain: the silent input box"
 log_has "$L" "exit: success, exit code 1" "plain: the exit code"
 expect_eq "$(wine_reg_get 'HKLM\Software\Admin plain' Installed)" yes "plain: registry value written"
 
