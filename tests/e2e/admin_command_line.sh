@@ -179,6 +179,11 @@ run_full 120 "$SCRATCH/abort.exe" /SILENT '/LOG=C:\logs\abort.log'
 expect_eq "$WINE_RC" 1602 "deployment: an abort action is 1602"
 log_has "$C/logs/abort.log" "action: abort" "abort: logged"
 log_has "$C/logs/abort.log" "rollback: done" "abort: the rollback is logged"
+# The rollback's uninstaller is of the deployment build too, but the setup
+# started it: it answers 1 (removed), the code the setup reads.
+tr -d '\r' < "$C/logs/abort.log" | grep -E '^uninstaller: .* /SILENT /NOREMOVE - exit code 1$' >/dev/null ||
+  { cat "$C/logs/abort.log"; fail "abort: the rollback's uninstaller did not answer 1"; }
+echo "ok: abort: the rollback's uninstaller answers in the setup's convention"
 log_has "$C/logs/abort.log" "exit: cancelled, exit code 1602" "abort: the exit code is logged"
 [ ! -e "$C/Abort Place/one.txt" ] || fail "abort: one.txt was not rolled back"
 # The same abort without the option: the failure code 0.
