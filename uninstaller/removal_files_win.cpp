@@ -2,7 +2,9 @@
 // directories.
 #include <windows.h>
 
+#include "foundation/run_log.h"
 #include "fsutil/system_library.h"
+
 #include "uninstaller/removal.h"
 
 namespace {
@@ -77,6 +79,7 @@ bool IsBackupFolder(const ByteString& folder) {
 }  // namespace
 
 void RemovalReport::Add(const char* kind, const char* what) {
+    RunLogLine("not removed", kind, what);
     if (notRemoved.Length) notRemoved.Append("\r\n");
     notRemoved.Append(kind);
     notRemoved.Append(what);
@@ -89,6 +92,7 @@ void RemovalReport::Refused(const char* kind, const char* what) {
     line.Append(what);
     line.AppendByte('\n');
     OutputDebugStringA(line.CStr());
+    RunLogLine("refused", kind, what);
     Add(kind, what);
 }
 
@@ -100,18 +104,27 @@ static bool RefusedPath(const char* path, RemovalReport& report) {
 }
 
 void RemovalReport::Scheduled(const char* path) {
+    RunLogLine("scheduled", "for the next restart:", path);
     scheduled.Add(path);
     scheduledCount++;
 }
 
 int32_t DeleteOrSchedule(const char* path, RemovalReport& report) {
-    if (!Exists(path)) return 1;
+    if (!Exists(path)) {
+        RunLogLine("file", "already missing:", path);
+        return 1;
+    }
     ClearReadOnly(path);
-    if (DeleteFileA(path) || !Exists(path)) return 1;
+    if (DeleteFileA(path) || !Exists(path)) {
+        RunLogLine("file", "removed:", path);
+        return 1;
+    }
+    DWORD error = GetLastError();
     if (MoveFileExA(path, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT)) {
         report.Scheduled(path);
         return 2;
     }
+    RunLogError("file", path, error);
     return -1;
 }
 
@@ -184,7 +197,10 @@ void RemoveFiles(const StringList& files, const PathSet& handled, const OwnFile&
 static bool RemoveEmptyFolder(const char* d) {
     const DWORD kRetryMs = 50, kRetryFor = 1000;
     for (DWORD waited = 0;; waited += kRetryMs) {
-        if (RemoveDirectoryA(d)) return true;
+        if (RemoveDirectoryA(d)) {
+            RunLogLine("folder", "removed:", d);
+            return true;
+        }
         DWORD e = GetLastError();
         bool held = e == ERROR_SHARING_VIOLATION || e == ERROR_ACCESS_DENIED || e == ERROR_LOCK_VIOLATION;
         if (!held || waited >= kRetryFor) return false;

@@ -34,7 +34,10 @@ const Fallback kFallbacks[] = {
 // back and ends with the failure code instead of reporting a truncated or
 // wrong file as installed.
 int32_t DefaultPrompt(const char* text) {
-    if (g_Setup.Silent) return kIdNo;
+    if (g_Setup.Silent) {
+        LogMessageBox(text, kIdNo, true);
+        return kIdNo;
+    }
     return ShowMessage(ActivePromptOwner(), text, nullptr, kMbYesNo);
 }
 CodecPromptFn g_Prompt = DefaultPrompt;
@@ -60,7 +63,10 @@ ByteString PromptText(int32_t message, uint32_t systemCode) {
 
 void Prompt(int32_t message, uint32_t systemCode) {
     ByteString text = PromptText(message, systemCode);
-    if (g_Prompt(text.CStr()) == kIdNo) ExitSetup(1);
+    if (g_Prompt(text.CStr()) == kIdNo) {
+        g_Setup.EndReason = kEndCancelled;
+        ExitSetup(1);
+    }
 }
 
 struct Call {

@@ -8,6 +8,7 @@
 #include "engine/volume_ui.h"
 #include "format/file_stream_layout.h"
 #include "foundation/errors.h"
+#include "foundation/run_log.h"
 #include "foundation/setup_state.h"
 #include "package/condition_stream.h"
 #include "text/value_format.h"
@@ -268,7 +269,14 @@ int32_t OpenNextVolume(FileHandle* out) {
     bool failedOnce = false;
     for (;;) {
         if (failedOnce || !PathExists(candidate.CStr())) {
-            if (s.Silent || NextVolumeDialog(candidate) == 0) break;
+            if (s.Silent) {
+                RunLogLine("volume (silent)", "not found:", candidate.CStr(), "-> the setup ends");
+                break;
+            }
+            if (NextVolumeDialog(candidate) == 0) {
+                s.EndReason = kEndCancelled;
+                break;
+            }
         }
         FileHandle f = FileOpenRead(candidate.CStr());
         if (f) {

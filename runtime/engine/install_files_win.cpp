@@ -8,6 +8,7 @@
 #include "engine/install_run.h"
 #include "format/package_layout.h"
 #include "foundation/errors.h"
+#include "foundation/run_log.h"
 #include "foundation/setup_state.h"
 #include "fsutil/target_path.h"
 #include "text/value_format.h"
@@ -205,6 +206,11 @@ bool PrepareTarget(ByteString& target) {
     return true;
 }
 
+// The run log's line for one file outcome: "file: OUTCOME TARGET".
+inline void LogFile(const char* outcome, ByteString& target) {
+    if (g_RunLog.File) RunLogLineSlow("file", outcome, target.CStr(), nullptr);
+}
+
 // The outcome of one entry for the loop.
 enum EntryResult { kEntryDone, kEntrySkipped, kEntryStop };
 
@@ -212,10 +218,13 @@ EntryResult InstallEntry(FileEntry& e, ByteString& target, uint32_t dataPosition
     SetupState& s = g_Setup;
     // 6. selection
     if (!s.Silent && s.WizardHasSelectionPages &&
-        !IsEntryWanted(s.SelectedInstallType, e.componentIndex, e.installTypes, s.ComponentSelected))
+        !IsEntryWanted(s.SelectedInstallType, e.componentIndex, e.installTypes, s.ComponentSelected)) {
+        LogFile("skipped (not in the selection):", target);
         return kEntrySkipped;
+    }
     // 7. conditions
     if (!EvaluateConditions(e.condition)) {
+        LogFile("skipped (its conditions fail):", target);
         ReportFileProgress(e.dataSize);
         return kEntrySkipped;
     }
@@ -223,17 +232,27 @@ EntryResult InstallEntry(FileEntry& e, ByteString& target, uint32_t dataPosition
     ByteString source;
     if (e.fileFlags & layout::kFileExternal) {
         int32_t r = ResolveExternalFile(e, source, dataPosition, &consumed);
-        if (r == 0) return kEntrySkipped;
-        if (r < 0) return kEntryStop;
+        if (r == 0) {
+            LogFile("skipped (external source not found):", target);
+            return kEntrySkipped;
+        }
+        if (r < 0) {
+            LogFile("failed (external source):", target);
+            return kEntryStop;
+        }
     }
     // 9. target path. A refused one fails as a write that fails (below):
     // skipped, and a silent run ends and is rolled back.
     if (!ExpandCheckedTarget(target)) {
+        LogFile("failed (a target path the setup refuses):", target);
         if (s.Silent) ExitSetup(1);
         return kEntrySkipped;
     }
     // 10, 11. folder, write privilege
-    if (!PrepareTarget(target)) return kEntryStop;
+    if (!PrepareTarget(target)) {
+        LogFile("failed (its folder cannot be made or written):", target);
+        return kEntryStop;
+    }
     // 12, 13
     if (s.Toc.LauncherMode) {
         s.LauncherCleanupList.Append(target);
@@ -254,6 +273,7 @@ EntryResult InstallEntry(FileEntry& e, ByteString& target, uint32_t dataPosition
         existed = true;
         SetFileAttributesA(target.CStr(), attributes & ~(DWORD)FILE_ATTRIBUTE_READONLY);
         if (!ShouldReplace(e, target.CStr())) {
+            LogFile("skipped (the existing file is kept by the replace rule):", target);
             SetFileAttributesA(target.CStr(), attributes);
             ReportFileProgress(e.dataSize);
             return kEntrySkipped;
@@ -267,6 +287,7 @@ EntryResult InstallEntry(FileEntry& e, ByteString& target, uint32_t dataPosition
         // The file in use stays as it was, read-only attribute included.
         if (existed && GetFileAttributesA(target.CStr()) != INVALID_FILE_ATTRIBUTES)
             SetFileAttributesA(target.CStr(), attributes);
+        LogFile("skipped (in use, left as it is):", target);
         ReportFileProgress(e.dataSize);
         return kEntrySkipped;
     }
@@ -286,6 +307,11 @@ EntryResult InstallEntry(FileEntry& e, ByteString& target, uint32_t dataPosition
     bool written = created ? WriteCreatedTarget(e, created, target, dataPosition)
                            : WriteTarget(e, source, target, dataPosition);
     if (!written) {
+        if (g_RunLog.File) {
+            uint32_t error = GetLastError();
+            LogFile("failed (its data could not be written):", target);
+            RunLogError("file", "the last system error", error);
+        }
         // The package ended early or a write failed: a silent run cannot
         // ask, so it ends and is rolled back (never a short file reported as
         // installed).
@@ -297,6 +323,7 @@ EntryResult InstallEntry(FileEntry& e, ByteString& target, uint32_t dataPosition
     if (!created) ApplyFileAttributes(target.CStr(), e);
     if (outcome == kLockedMovedAside) MoveFileExA(aside.CStr(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
     if (e.fileFlags & layout::kFileSelfRegister) QueueSelfRegistration(s.SelfRegistrationList, target.CStr(), (int32_t)e.registerOrder);
+    LogFile(outcome == kLockedToTemporary ? "installed (to its temporary file):" : "installed:", target);
     return kEntryDone;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/file_rules.h"
 #include "engine/registrations.h"
 #include "foundation/errors.h"
+#include "foundation/run_log.h"
 #include "foundation/setup_state.h"
 #include "fsutil/system_library.h"
 #include "text/variables.h"
@@ -78,6 +79,7 @@ bool RegisterOne(const ByteString& pathText) {
         default: ok = RegisterInProcessServer(path.CStr()); break;
     }
     SetCurrentDirectoryA(previous);
+    RunLogLine("register", ok ? "registered:" : "failed:", path.CStr());
     return ok;
 }
 

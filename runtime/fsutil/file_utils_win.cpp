@@ -3,6 +3,7 @@
 #include <shlobj.h>
 
 #include "foundation/errors.h"
+#include "foundation/run_log.h"
 #include "foundation/setup_state.h"
 #include "fsutil/file_utils.h"
 #include "fsutil/system_library.h"
@@ -125,6 +126,11 @@ bool CreateDirectoryPath(const char* path, bool quiet) {
     SetCurrentDirectoryA(saved.CStr());
     if (ok) return true;
     // A path of no accepted form fails without a message.
+    if (g_RunLog.File) {
+        ByteString text("cannot create ");
+        text.Append(path);
+        RunLogError("folder", text.CStr(), error);
+    }
     if (!quiet && failed.Length) ReportCreateFailure(failed, error);
     return false;
 }
