@@ -121,6 +121,7 @@ void RestartComputer() {
         }
         CloseHandle(token);
     }
+    RunExitHook(ExitCodeFor(true));
     if (g_ShutdownCleanup) g_ShutdownCleanup();
     ExitWindowsEx(EWX_REBOOT, 0);
     ExitProcess(ExitCodeFor(true));
