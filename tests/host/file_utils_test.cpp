@@ -24,6 +24,14 @@ TEST(CompareVersions, FieldOrderAndUnsignedParts) {
         {{1, 2, 3, 4}, {1, 2, 3, 5}, 1},
         {{1, 2, 0xFFFF, 0}, {1, 2, 1, 0}, -1},  // build compared unsigned
         {{0x8000, 0, 0, 0}, {1, 0, 0, 0}, -1},  // major compared unsigned
+        // Fields of 256 and more are compared whole, not by their low byte.
+        {{1, 0x100, 0, 0}, {1, 0xFF, 0, 0}, -1},
+        {{1, 0xFF, 0, 0}, {1, 0x100, 0, 0}, 1},
+        {{0x101, 0, 0, 0}, {0x201, 0, 0, 0}, 1},
+        {{1, 2, 0x1FF, 0}, {1, 2, 0x2FF, 0}, 1},
+        {{1, 2, 3, 0x1234}, {1, 2, 3, 0x1334}, 1},
+        {{1, 2, 3, 0x1334}, {1, 2, 3, 0x1234}, -1},
+        {{0x1234, 0x5678, 0x9ABC, 0xDEF0}, {0x1234, 0x5678, 0x9ABC, 0xDEF0}, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CompareVersions(Hi(c.a[0], c.a[1]), Hi(c.a[2], c.a[3]), Hi(c.b[0], c.b[1]),
