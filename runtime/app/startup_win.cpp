@@ -76,20 +76,6 @@ static void EnsureTempFolder() {
 
 static void FullCleanup() { Cleanup(); }
 
-// The early checks of steps 8 to 13: false ends the setup (each check shows
-// its own message). A launcher runs none of the last four.
-static bool PassesEarlyChecks() {
-    const SetupState& s = g_Setup;
-    bool launcher = s.Toc.LauncherMode != 0;
-    if (RunAutorunCommand()) return false;                   // 8
-    if (!launcher && CheckSingleInstance()) return false;    // 9
-    if (!launcher && !CheckRegistryAccess()) return false;   // 10
-    if (!launcher && !CheckPreviousInstallation()) return false;  // 11
-    if (g_Setup.Toc.PackageKind & kKindUpdate) g_Setup.Options &= ~kOptOfferSecondProgram;  // 12
-    if (!launcher && !ConfirmInstallation()) return false;   // 13
-    return true;
-}
-
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     InitCommonControls();   // 1
     EnsureTempFolder();     // 2
@@ -102,7 +88,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     }
     PrepareFolders();       // 6
     PreparePackageTexts();  // 7
-    if (!PassesEarlyChecks()) return (int)ExitCodeFor(false);
+    const EarlyChecks checks = {RunAutorunCommand, CheckSingleInstance, CheckRegistryAccess,
+                                CheckPreviousInstallation, ConfirmInstallation};
+    if (!PassesEarlyChecks(checks)) return (int)ExitCodeFor(false);
 
     SetPhaseRunner(RunPhaseWork);  // each hook's phase: its actions, then its file operations
     int32_t init = Initialize();  // 14 (it calls the plug-in's AdvancedEntry and EntryPoint0)
@@ -113,10 +101,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         Cleanup();
         return (int)ExitCodeFor(false);
     }
-    if (g_Setup.Toc.RequireAdmin && !IsAdministrator()) {  // 15
-        ShowMessage(nullptr, g_Setup.MessageTable[177].CStr(), nullptr, kMbIconHand);
-        ExitSetup(1);
-    }
+    if (!MeetsRightsRequirement(IsAdministrator)) ExitSetup(1);  // 15
 
     if (g_Setup.Silent) {  // 16
         // A run that stops ends through the one exit path: what the

@@ -164,7 +164,6 @@ void FinishSilentSetup() {
     uint32_t o = g_Setup.Options;
     RegisterPendingReplacements();
     if (o & kOptRestartComputer) RestartComputer();
-    auto both = [o](uint32_t a, uint32_t b) { return (o & a) && (o & b); };
-    FinishActions(both(kOptLaunchProgram, kOptLaunchChecked), both(kOptOpenReadme, kOptReadmeChecked),
-                  (o & kOptOfferSecondProgram) != 0);
+    SilentFinish f = SilentFinishChoices(o);
+    FinishActions(f.launchProgram, f.openReadme, f.runSecondProgram);
 }
