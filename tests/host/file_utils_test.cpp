@@ -39,6 +39,22 @@ TEST(CompareVersions, FieldOrderAndUnsignedParts) {
                   c.want);
 }
 
+// Each mode picks its own count: the three are different numbers here (under
+// Wine the caller's and the total free bytes are the same).
+TEST(DiskSpace, EachModePicksItsCount) {
+    const uint64_t caller = 1000, total = 5000000000ull, totalFree = 3000;
+    EXPECT_EQ(DiskSpaceByMode(kSpaceFreeForCaller, caller, total, totalFree), caller);
+    EXPECT_EQ(DiskSpaceByMode(kSpaceTotal, caller, total, totalFree), total);
+    EXPECT_EQ(DiskSpaceByMode(kSpaceTotalFree, caller, total, totalFree), totalFree);
+    EXPECT_EQ(DiskSpaceByMode(0, caller, total, totalFree), caller);
+    EXPECT_EQ(DiskSpaceByMode(4, caller, total, totalFree), caller);
+    // The older query: 4096-byte clusters, 10 free of 70000 (beyond 32 bits in bytes).
+    EXPECT_EQ(DiskSpaceFromClusters(kSpaceFreeForCaller, 4096, 10, 70000), 40960u);
+    EXPECT_EQ(DiskSpaceFromClusters(kSpaceTotalFree, 4096, 10, 70000), 40960u);
+    EXPECT_EQ(DiskSpaceFromClusters(kSpaceTotal, 4096, 10, 70000), 4096ull * 70000);
+    EXPECT_EQ(DiskSpaceFromClusters(kSpaceTotal, 65536, 0, 0x10000), 1ull << 32);
+}
+
 TEST(SpaceRoot, DriveAndNetworkForms) {
     ByteString r;
     SpaceRootOf("D:\\Games\\x", r);
