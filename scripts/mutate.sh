@@ -14,8 +14,8 @@
 # The list: blocks separated by blank lines, '#' starts a comment line.
 #   name: a short name
 #   file: path from the repository root
-#   from: the exact original text (once in the file; one line, taken as is
-#         after "from: ")
+#   from: the exact original text (once in the file; taken as is after
+#         "from: "; {NL} stands for a line break)
 #   to:   its replacement (may be empty: the text is dropped)
 #   test: host GTEST-FILTER     build/host/host-tests --gtest_filter=...
 #   test: win GTEST-FILTER      build/win/win-tests.exe under Wine
@@ -51,7 +51,7 @@ trap 'restore; echo "interrupted"; exit 130' INT TERM
 apply() {
   python3 - "$1" "$2" "$3" <<'EOF'
 import sys
-path, old, new = sys.argv[1], sys.argv[2], sys.argv[3]
+path, old, new = sys.argv[1], sys.argv[2].replace("{NL}", "\n"), sys.argv[3].replace("{NL}", "\n")
 text = open(path, encoding="utf-8", newline="").read()
 n = text.count(old)
 if n != 1:
