@@ -172,6 +172,8 @@ const InvalidCase kInvalid[] = {
      [](BitWriter& w) {
          w.Bits(1, 1);  // BFINAL
          w.Bits(3, 2);  // BTYPE 3: reserved
+         w.Align();     // then what a stored block would hold: LEN 1, NLEN, 'z'
+         w.Bits(1, 16), w.Bits(0xFFFE, 16), w.Bits('z', 8);
      },
      kProblemData, Z_DATA_ERROR},
     {"stored block: NLEN is not the complement of LEN",
@@ -186,13 +188,10 @@ const InvalidCase kInvalid[] = {
      kProblemData, Z_DATA_ERROR},
     {"287 literal/length codes",
      [](BitWriter& w) {
-         w.Bits(1, 1);   // BFINAL
-         w.Bits(2, 2);   // BTYPE 2
-         w.Bits(30, 5);  // HLIT: 257 + 30 = 287
-         w.Bits(0, 5);   // HDIST 1
-         w.Bits(15, 4);  // HCLEN 19
-         for (int i = 0; i < 19; i++) w.Bits(4, 3);
-         w.Bits(0, 32);
+         Dynamic d(w, 287, 1, kPreWithRepeats);  // HLIT: 257 + 30 = 287
+         d.Lengths(Lens(287, {{'a', 1}, {256, 2}, {286, 2}}));  // a complete code but for its count
+         d.Lengths({1});                                       // distance code 0: 1 bit
+         w.Code(0, 1), w.Code(2, 2);                            // 'a', end of block
      },
      kProblemData, Z_DATA_ERROR},
     {"288 literal/length codes",
@@ -207,11 +206,21 @@ const InvalidCase kInvalid[] = {
      kProblemData, Z_DATA_ERROR},
     {"31 distance codes",
      [](BitWriter& w) {
-         w.Bits(1, 1);   // BFINAL
-         w.Bits(2, 2);   // BTYPE 2
-         w.Bits(0, 5);   // HLIT 257
-         w.Bits(30, 5);  // HDIST: 1 + 30 = 31
-         w.Bits(15, 4);  // HCLEN 19
+         Dynamic d(w, 257, 31, kPreWithRepeats);       // HDIST: 1 + 30 = 31
+         d.Lengths(Lens(257, {{'a', 1}, {256, 1}}));  // literal/length code: 'a' 0, end 1
+         d.Lengths(Lens(31, {{0, 1}, {30, 1}}));      // a complete code but for its count
+         w.Code(0, 1), w.Code(1, 1);                  // 'a', end of block
+     },
+     kProblemData, Z_DATA_ERROR},
+    {"literal/length code over-subscribed by one 15-bit code",
+     [](BitWriter& w) {
+         std::vector<std::pair<uint32_t, uint8_t>> set;
+         for (uint32_t l = 1; l <= 12; l++) set.push_back({'a' + l, (uint8_t)l});  // 1/2 + ... + 1/4096
+         set.push_back({256, 13}), set.push_back({257, 14});                       // ... + 1/16384
+         set.push_back({258, 15}), set.push_back({259, 15}), set.push_back({260, 15});  // 3/32768: one too many
+         Dynamic d(w, 261, 1, kPreAllLengths);
+         d.Lengths(Lens(261, set));
+         d.Lengths({1});
          w.Bits(0, 32);
      },
      kProblemData, Z_DATA_ERROR},
@@ -306,6 +315,18 @@ const InvalidCase kInvalid[] = {
          d.Sym(1), d.Sym(1);               // 255
          d.Sym(16), w.Bits(3, 2);         // repeat 6 times: 261 > 258
          w.Bits(0, 32);
+     },
+     kProblemData, Z_DATA_ERROR},
+    {"repeat past the last code after complete codes",
+     [](BitWriter& w) {
+         Dynamic d(w, 257, 1, kPreWithRepeats);
+         d.Sym(18), w.Bits(97 - 11, 7);   // 97 zeros
+         d.Sym(1);                        // 'a': 1 bit
+         d.Sym(18), w.Bits(138 - 11, 7);  // 138 zeros
+         d.Sym(18), w.Bits(20 - 11, 7);   // 20 zeros: 256 lengths
+         d.Sym(1);                        // end of block: 1 bit; one length (distance code 0) left
+         d.Sym(16), w.Bits(0, 2);         // repeat the 1 three times: two past the end
+         w.Code(0, 1), w.Code(1, 1);      // 'a', end of block
      },
      kProblemData, Z_DATA_ERROR},
     {"repeat of zero past the last code (17)",
@@ -435,6 +456,9 @@ TEST(CodecStreams, InvalidStreamsAreRefusedAsZlibRefusesThem) {
         EXPECT_EQ(r, kMemberOk);
         ASSERT_FALSE(m.problems.empty());
         EXPECT_EQ(m.problems[0], c.problem);
+        // A truncation is the decoder's own refusal too, not only the
+        // trailer that cannot be read after an end it took from padding.
+        if (c.problem == kProblemRead) EXPECT_EQ(m.problems, (std::vector<int32_t>{kProblemRead, kProblemData}));
         EXPECT_EQ(std::count(m.out.begin(), m.out.end(), 'Z'), 0);
     }
 }
