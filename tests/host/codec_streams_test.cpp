@@ -221,7 +221,7 @@ const InvalidCase kInvalid[] = {
          Dynamic d(w, 261, 1, kPreAllLengths);
          d.Lengths(Lens(261, set));
          d.Lengths({1});
-         w.Bits(0, 32);
+         w.Code(0, 1), w.Code(0x1FFE, 13);  // 'b', end of block (12 ones and a zero)
      },
      kProblemData, Z_DATA_ERROR},
     {"code-length code over-subscribed",
