@@ -8,6 +8,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "foundation/errors.h"
 #include "inspect.h"
 #include "package_writer.h"
 #include "project.h"
@@ -32,7 +33,15 @@ static std::string DefaultRuntime() {
     return dir + "/../win/zelvan-setup.exe";
 }
 
+// The runtime's readers end through the setup's exit path when memory runs
+// out; its failure code is 0 by the setup's convention, an error here.
+static void FailOnExitPath(uint32_t) {
+    std::fflush(stdout);
+    std::_Exit(1);
+}
+
 int main(int argc, char** argv) {
+    SetExitHook(FailOnExitPath);
     if (argc >= 2 && std::strcmp(argv[1], "inspect") == 0) {
         if (argc != 3) {
             Usage();

@@ -33,8 +33,10 @@ target_compile_options(uninstaller_host PRIVATE -Wall -Wextra -Wno-unused-parame
 
 find_package(GTest REQUIRED)
 file(GLOB HOST_TEST_SOURCES CONFIGURE_DEPENDS ${ZELVAN_ROOT}/tests/host/*.cpp)
-add_executable(host-tests ${HOST_TEST_SOURCES})
-target_link_libraries(host-tests PRIVATE builder_lib uninstaller_host GTest::gtest_main)
+# tests/lib/test_main.cpp: GoogleTest's main plus the hook that fails a test
+# reaching the setup's exit path outside EXPECT_EXIT.
+add_executable(host-tests ${HOST_TEST_SOURCES} ${ZELVAN_ROOT}/tests/lib/test_main.cpp)
+target_link_libraries(host-tests PRIVATE builder_lib uninstaller_host GTest::gtest)
 target_compile_definitions(host-tests PRIVATE ZELVAN_SOURCE_DIR="${ZELVAN_ROOT}")
 include(GoogleTest)
 gtest_discover_tests(host-tests DISCOVERY_MODE PRE_TEST)

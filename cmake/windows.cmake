@@ -98,8 +98,8 @@ add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM
 
 file(GLOB WIN_TEST_SOURCES CONFIGURE_DEPENDS ${ZELVAN_ROOT}/tests/win/*.cpp)
 if(WIN_TEST_SOURCES)
-  add_executable(win-tests ${WIN_TEST_SOURCES})
-  target_link_libraries(win-tests PRIVATE runtime_win gtest_main ${WIN_SYSLIBS})
+  add_executable(win-tests ${WIN_TEST_SOURCES} ${ZELVAN_ROOT}/tests/lib/test_main.cpp)
+  target_link_libraries(win-tests PRIVATE runtime_win gtest ${WIN_SYSLIBS})
   target_link_options(win-tests PRIVATE ${WIN_LINK})
   set_target_properties(win-tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 endif()

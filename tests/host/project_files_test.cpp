@@ -127,4 +127,23 @@ storage = "stored"
     EXPECT_EQ(ReadFile(d.path + "/again.exe"), first);
 }
 
+// The reserved block holds at most 1000 bytes: 1000 load, 1001 are refused
+// with the file, the line and the limit.
+TEST(ProjectFiles, ReservedBlockOfAtMost1000Bytes) {
+    for (size_t n : {0u, 1u, 999u, 1000u, 1001u, 5000u}) {
+        TempDir d;
+        Project p;
+        std::string error;
+        bool ok = LoadProject(WriteProject(d, "[package]\nreserved = \"" + std::string(n, 'r') + "\"\n"), p, error);
+        EXPECT_EQ(ok, n <= 1000) << n << ": " << error;
+        if (ok) {
+            EXPECT_TRUE(p.package.hasReserved);
+            EXPECT_EQ(p.package.reserved.size(), n);
+        } else {
+            EXPECT_NE(error.find("p.toml:"), std::string::npos) << error;
+            EXPECT_NE(error.find("longer than 1000 bytes"), std::string::npos) << error;
+        }
+    }
+}
+
 }  // namespace
