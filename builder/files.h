@@ -32,6 +32,14 @@ struct FileSpec {
     std::vector<ConditionSpec> conditions;
 };
 
+// Files up to this size are read and compressed whole (one call of
+// CompressMember); larger ones are streamed.
+const uint64_t kWholeFileLimit = 64ull << 20;
+// The bytes that files being compressed or waiting to be written may hold.
+const uint64_t kInFlightBudget = 208ull << 20;
+// The largest file an entry can hold: its size words have 32 bits.
+const uint64_t kMaxEntrySize = 0xFFFFFFFFull;
+
 // How the build compresses and splits the data (command line options).
 struct FileDataOptions {
     int level = 6;               // libdeflate 0-12, zlib 0-9
@@ -39,6 +47,7 @@ struct FileDataOptions {
     uint64_t volumeSize = 0;     // 0: one volume
     unsigned threads = 0;        // 0: every core
     std::string scratchFolder;   // where streamed files' compressed bytes wait; "": $TMPDIR or /tmp
+    uint64_t wholeFileLimit = kWholeFileLimit;  // tests lower it to reach the streamed path
 };
 
 // Reads the [[files]] array of `root` (if any). Error format as LoadProject.
@@ -53,11 +62,13 @@ struct ResolvedFile {
 };
 
 // The build's own outputs, which a folder or glob source never takes in:
-// OUT.exe, its volumes (the name less its last three characters and three
+// OUT.exe when it is an earlier build (it ends with the package's end
+// markers), its volumes (the name less its last three characters and three
 // digits) and their temporary files (NAME.partial.*) in the output folder.
 struct OutputFilter {
     uint64_t dirDevice = 0, dirInode = 0;  // the output folder
     std::string name, stem;                // "setup.exe", "setup."
+    bool outIsSetup = false;
     // Sets the filter up for `outPath`; false when its folder does not exist.
     bool For(const std::string& outPath);
     // True when `name` in folder `dir` is one of the outputs.
@@ -102,13 +113,6 @@ bool StreamFiles(const std::vector<ResolvedFile>& files, const FileDataOptions& 
 bool BuildFileStream(const std::vector<ResolvedFile>& files, const FileDataOptions& options, uint32_t firstOffset,
                      FileStream& out, std::string& error);
 
-// Files up to this size are read and compressed whole (one call of
-// CompressMember); larger ones are streamed.
-const uint64_t kWholeFileLimit = 64ull << 20;
-// The bytes that files being compressed or waiting to be written may hold.
-const uint64_t kInFlightBudget = 208ull << 20;
-// The largest file an entry can hold: its size words have 32 bits.
-const uint64_t kMaxEntrySize = 0xFFFFFFFFull;
 
 // Header words 200 to 228: required space and the file total C of the
 // minimal and the typical installation (selection_totals.cpp).

@@ -237,7 +237,7 @@ void Prepare(const ResolvedFile& f, uint64_t size, const FileDataOptions& o, Pre
         p.sourceSize = size;
         int level = s.level >= 0 ? s.level : o.level;
         if (s.storage == FileSpec::Stored) flags |= layout::kFileStored;
-        if (size <= kWholeFileLimit) {
+        if (size <= o.wholeFileLimit) {
             Bytes raw;
             if (!ReadSource(f.sourcePath, size, raw, p.error)) return;
             ReadPeVersion(raw, v);
@@ -276,9 +276,9 @@ void Prepare(const ResolvedFile& f, uint64_t size, const FileDataOptions& o, Pre
 // What a file costs in memory while it is taken on and not yet written:
 // source and output whole (plus the compressor), or the chunk buffers of a
 // streamed file.
-uint64_t CostOf(const ResolvedFile& f, uint64_t size, int level) {
+uint64_t CostOf(const ResolvedFile& f, uint64_t size, int level, uint64_t wholeFileLimit) {
     if (f.spec->storage == FileSpec::External) return 4096;
-    if (size > kWholeFileLimit) return 4ull << 20;
+    if (size > wholeFileLimit) return 4ull << 20;
     return 2 * size + (level >= 10 ? (8ull << 20) : (1ull << 20));
 }
 
@@ -327,6 +327,18 @@ bool OutputFilter::For(const std::string& outPath) {
     std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : outPath.substr(0, slash);
     name = slash == std::string::npos ? outPath : outPath.substr(slash + 1);
     stem = name.substr(0, name.size() >= 3 ? name.size() - 3 : 0);
+    // An existing OUT.exe is an earlier build only when it ends as a package
+    // does; any other file of that name is a source and the build refuses
+    // to overwrite it.
+    outIsSetup = false;
+    FILE* f = IsFile(outPath) ? std::fopen(outPath.c_str(), "rb") : nullptr;  // never open a FIFO
+    if (f) {
+        uint8_t t[8];
+        outIsSetup = std::fseek(f, -8, SEEK_END) == 0 && std::fread(t, 1, 8, f) == 8 &&
+                     (t[0] | t[1] << 8 | t[2] << 16 | (uint32_t)t[3] << 24) == layout::kEndMarker1 &&
+                     (t[4] | t[5] << 8 | t[6] << 16 | (uint32_t)t[7] << 24) == layout::kEndMarker2;
+        std::fclose(f);
+    }
     struct stat st;
     if (stat(dir.c_str(), &st) != 0) return false;
     dirDevice = (uint64_t)st.st_dev;
@@ -336,7 +348,7 @@ bool OutputFilter::For(const std::string& outPath) {
 
 bool OutputFilter::Skips(const std::string& dir, const std::string& file) const {
     static const std::string kPartial = ".partial.";
-    bool exe = file == name || file.compare(0, name.size() + kPartial.size(), name + kPartial) == 0;
+    bool exe = (file == name && outIsSetup) || file.compare(0, name.size() + kPartial.size(), name + kPartial) == 0;
     bool volume = file.size() >= stem.size() + 3 && file.compare(0, stem.size(), stem) == 0 &&
                   std::isdigit((unsigned char)file[stem.size()]) && std::isdigit((unsigned char)file[stem.size() + 1]) &&
                   std::isdigit((unsigned char)file[stem.size() + 2]) &&
@@ -448,7 +460,7 @@ bool StreamFiles(const std::vector<ResolvedFile>& files, const FileDataOptions& 
     pl.cost.resize(n);
     for (size_t i = 0; i < n; i++) {
         int level = files[i].spec->level >= 0 ? files[i].spec->level : o.level;
-        pl.cost[i] = CostOf(files[i], sizes[i], level);
+        pl.cost[i] = CostOf(files[i], sizes[i], level, o.wholeFileLimit);
     }
     unsigned threads = o.threads ? o.threads : std::max(1u, std::thread::hardware_concurrency());
     if (threads > n) threads = (unsigned)std::max<size_t>(1, n);

@@ -103,25 +103,32 @@ storage = "stored"
 )"),
                             p, error))
         << error;
+    // Whole files, and files streamed chunk by chunk through a scratch file
+    // (compressed) or copied from the source (stored), as files over the
+    // whole-file limit are.
+    for (uint64_t limit : {kWholeFileLimit, (uint64_t)1000})
     for (uint64_t volumeSize : {0ull, 50000ull}) {
+        SCOPED_TRACE("whole-file limit " + std::to_string(limit) + ", volume size " + std::to_string(volumeSize));
         p.fileData.volumeSize = volumeSize;
-        std::string exe = d.path + "/setup" + std::to_string(volumeSize) + ".exe";
+        p.fileData.wholeFileLimit = limit;
+        std::string exe = d.path + "/setup" + std::to_string(volumeSize) + "-" + std::to_string(limit) + ".exe";
         ASSERT_TRUE(BuildSetup(p, d.path + "/runtime.exe", exe, error)) << error;
         ASSERT_EQ(LocatePackageIn(exe.c_str()), 1);
         g_Setup.ExePath = exe.c_str();
         g_Setup.CurrentVolumePath = exe.c_str();
         g_Setup.CurrentVolume = 1;
-        std::string out = d.path + "/out" + std::to_string(volumeSize);
+        std::string out = d.path + "/out" + std::to_string(volumeSize) + "-" + std::to_string(limit);
         ASSERT_EQ(ExtractFileStream(out.c_str()), 4);
         EXPECT_EQ(ReadFile(out + "/app/big.bin"), big);
         EXPECT_EQ(ReadFile(out + "/app/sub/small.txt"), (std::vector<uint8_t>{'h', 'i'}));
         EXPECT_TRUE(FileExists(out + "/app/empty"));
         EXPECT_EQ(ReadFile(out + "/copy.bin"), big);
     }
-    EXPECT_TRUE(FileExists(d.path + "/setup50000.002"));
+    EXPECT_TRUE(FileExists(d.path + "/setup50000-1000.002"));
     // The same project builds the same bytes with any thread count.
-    std::vector<uint8_t> first = ReadFile(d.path + "/setup0.exe");
+    std::vector<uint8_t> first = ReadFile(d.path + "/setup0-" + std::to_string(kWholeFileLimit) + ".exe");
     p.fileData.volumeSize = 0;
+    p.fileData.wholeFileLimit = kWholeFileLimit;
     p.fileData.threads = 1;
     ASSERT_TRUE(BuildSetup(p, d.path + "/runtime.exe", d.path + "/again.exe", error)) << error;
     EXPECT_EQ(ReadFile(d.path + "/again.exe"), first);
