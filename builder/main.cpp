@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <new>
 #include <string>
 
@@ -83,6 +84,16 @@ int UsageError(const std::string& message) {
 // no half-written output, a message, exit code 1.
 void OutOfMemoryHandler() { OutOfMemory(); }
 
+// An exception nobody catches (the builder catches none: a thread that
+// cannot start, a length error): the same clean end as out of memory.
+void OnTerminate() {
+    RemovePartialFiles();
+    static const char kText[] = "zelvan-build: out of resources (a thread or a buffer could not be had); nothing was written\n";
+    ssize_t ignored = write(2, kText, sizeof(kText) - 1);
+    (void)ignored;
+    _exit(1);
+}
+
 // SIGINT, SIGTERM, SIGHUP: the temporary files go, then the signal takes
 // its usual course (the exit status shows it).
 void OnSignal(int sig) {
@@ -112,6 +123,7 @@ std::string Human(uint64_t bytes) {
 
 int main(int argc, char** argv) {
     std::set_new_handler(OutOfMemoryHandler);
+    std::set_terminate(OnTerminate);
     // Large buffers come from and go back to the system at once, so the
     // resident size follows what the build holds.
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
