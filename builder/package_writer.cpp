@@ -1,6 +1,7 @@
 #include "package_writer.h"
 #include "uninstaller_item.h"
 
+#include <pthread.h>
 #include <signal.h>
 
 #include <cerrno>
@@ -161,32 +162,36 @@ bool WriteFileAtomically(const std::string& path, const Bytes& data, std::string
 
 namespace {
 
-// The temporary files of the running build, for the signal handlers. A slot
-// is published after its name is complete and cleared (never freed) when the
-// file is renamed or removed, so a handler never reads a name being changed.
+// The temporary files of the running build, for the signal handlers: fixed
+// slots, so a handler never meets memory being allocated or freed. A slot is
+// marked used only after its name is complete and unmarked before it is
+// given to another name.
 const int kMaxPartials = 1024;  // OUT.exe and 999 volumes fit
-char* volatile g_Partials[kMaxPartials];
-volatile sig_atomic_t g_PartialCount = 0;
+const size_t kMaxPartialName = 4096;
+char g_PartialNames[kMaxPartials][kMaxPartialName];
+volatile sig_atomic_t g_PartialUsed[kMaxPartials];
 
 int RegisterPartial(const std::string& path) {
-    if (g_PartialCount >= kMaxPartials) return -1;
-    char* copy = strdup(path.c_str());
-    int slot = g_PartialCount;
-    g_Partials[slot] = copy;
-    g_PartialCount = slot + 1;
-    return slot;
+    if (path.size() >= kMaxPartialName) return -1;
+    for (int i = 0; i < kMaxPartials; i++) {
+        if (g_PartialUsed[i]) continue;
+        std::memcpy(g_PartialNames[i], path.c_str(), path.size() + 1);
+        g_PartialUsed[i] = 1;
+        return i;
+    }
+    return -1;
 }
 
 void ForgetPartial(const std::string& path) {
-    for (int i = 0; i < g_PartialCount; i++)
-        if (g_Partials[i] && path == g_Partials[i]) g_Partials[i] = nullptr;
+    for (int i = 0; i < kMaxPartials; i++)
+        if (g_PartialUsed[i] && path == g_PartialNames[i]) g_PartialUsed[i] = 0;
 }
 
 }  // namespace
 
 void RemovePartialFiles() {
-    for (int i = 0; i < g_PartialCount; i++)
-        if (char* p = g_Partials[i]) unlink(p);
+    for (int i = 0; i < kMaxPartials; i++)
+        if (g_PartialUsed[i]) unlink(g_PartialNames[i]);
 }
 
 void OutOfMemory() {
@@ -229,7 +234,7 @@ FILE* OutputSet::Open(uint32_t number, std::string& error) {
     if (RegisterPartial(temp) < 0) {
         close(fd);
         unlink(temp.c_str());
-        error = final + ": too many output files";
+        error = final + ": too many output files, or a name too long";
         return nullptr;
     }
     fchmod(fd, 0755);  // mkstemp makes it 0600; a setup is a program
@@ -277,17 +282,24 @@ bool OutputSet::Commit(std::string& error) {
         }
     }
     // Volumes first, OUT.exe last: until the executable is replaced, an
-    // earlier OUT.exe never meets volumes it does not know.
+    // earlier OUT.exe never meets volumes it does not know. A stopping
+    // signal waits until the set is in place.
+    sigset_t stop, before;
+    sigemptyset(&stop);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stop, sig);
+    pthread_sigmask(SIG_BLOCK, &stop, &before);
     for (size_t n = temps.size(); n >= 1; n--) {
         std::string final = n == 1 ? outPath : VolumePath(outPath, (uint32_t)n);
         if (std::rename(temps[n - 1].c_str(), final.c_str()) != 0) {
             error = final + ": cannot rename into place: " + std::strerror(errno);
             Discard();
+            pthread_sigmask(SIG_SETMASK, &before, nullptr);
             return false;
         }
         ForgetPartial(temps[n - 1]);
         temps[n - 1].clear();
     }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
     // Volumes of an earlier, longer build of the same name.
     for (uint32_t n = (uint32_t)temps.size() + 1; n <= layout::kMaxVolumeCount; n++) {
         std::string stale = VolumePath(outPath, n);
