@@ -247,6 +247,7 @@ void Prepare(const ResolvedFile& f, uint64_t size, const FileDataOptions& o, Pre
                 p.data = CompressMember(raw, level, o.useZlib);
             p.dataSize = p.data.size();
         } else if (s.storage == FileSpec::Stored) {
+            ReadPeVersionOfFile(f.sourcePath, size, v);
             // Copied from the source when the entry is written.
             p.spool = std::fopen(f.sourcePath.c_str(), "rb");
             if (!p.spool) {
@@ -255,6 +256,7 @@ void Prepare(const ResolvedFile& f, uint64_t size, const FileDataOptions& o, Pre
             }
             p.dataSize = size;
         } else {
+            ReadPeVersionOfFile(f.sourcePath, size, v);
             FILE* in = std::fopen(f.sourcePath.c_str(), "rb");
             if (!in) {
                 p.error = f.sourcePath + ": cannot read";
