@@ -9,6 +9,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -171,7 +172,7 @@ FILE* ScratchFile(const std::string& folder, std::string& error) {
 // Compresses `size` bytes of `in` as one gzip member into `out`, a chunk at
 // a time (zlib's streaming deflate; at most level 9). False with `error`.
 bool CompressStreaming(const std::string& path, FILE* in, uint64_t size, int level, FILE* out,
-                       uint64_t& outSize, std::string& error) {
+                       uint64_t& outSize, const std::atomic<bool>& cancel, std::string& error) {
     const size_t kChunk = 1 << 20;
     z_stream s{};
     if (deflateInit2(&s, level > 9 ? 9 : level, Z_DEFLATED, 31, 9, Z_DEFAULT_STRATEGY) != Z_OK) {
@@ -184,6 +185,11 @@ bool CompressStreaming(const std::string& path, FILE* in, uint64_t size, int lev
     int flush = Z_NO_FLUSH;
     bool ok = true;
     while (ok && flush != Z_FINISH) {
+        if (cancel) {  // the build has failed elsewhere: no use going on
+            error = path + ": cancelled";
+            ok = false;
+            break;
+        }
         size_t n = std::fread(inBuf.data(), 1, kChunk, in);
         if (std::ferror(in)) {
             error = path + ": cannot read";
@@ -222,7 +228,8 @@ bool CompressStreaming(const std::string& path, FILE* in, uint64_t size, int lev
     return ok && std::fflush(out) == 0 && std::fseek(out, 0, SEEK_SET) == 0;
 }
 
-void Prepare(const ResolvedFile& f, uint64_t size, const FileDataOptions& o, Prepared& p) {
+void Prepare(const ResolvedFile& f, uint64_t size, const FileDataOptions& o, const std::atomic<bool>& cancel,
+             Prepared& p) {
     const FileSpec& s = *f.spec;
     uint32_t flags = s.fileFlags | (s.overwriteMode << layout::kFileOverwriteShift);
     PeVersion v;
@@ -263,7 +270,7 @@ void Prepare(const ResolvedFile& f, uint64_t size, const FileDataOptions& o, Pre
                 return;
             }
             p.spool = ScratchFile(o.scratchFolder, p.error);
-            bool ok = p.spool && CompressStreaming(f.sourcePath, in, size, level, p.spool, p.dataSize, p.error);
+            bool ok = p.spool && CompressStreaming(f.sourcePath, in, size, level, p.spool, p.dataSize, cancel, p.error);
             std::fclose(in);
             if (!ok) return;
         }
@@ -427,6 +434,7 @@ struct Pipeline {
     uint64_t held = 0;      // cost of files taken on and not yet written
     size_t holding = 0;     // how many
     bool stop = false;
+    std::atomic<bool> cancel{false};  // `stop` for a file being compressed
     std::vector<Prepared> slots;
     std::vector<uint8_t> ready;
     std::vector<uint64_t> cost;
@@ -479,7 +487,7 @@ bool StreamFiles(const std::vector<ResolvedFile>& files, const FileDataOptions& 
                 pl.held += pl.cost[i];
                 pl.holding++;
             }
-            Prepare(files[i], sizes[i], o, pl.slots[i]);
+            Prepare(files[i], sizes[i], o, pl.cancel, pl.slots[i]);
             std::lock_guard<std::mutex> lock(pl.m);
             // From now on the file holds only its output until it is written.
             const Prepared& p = pl.slots[i];
@@ -498,6 +506,7 @@ bool StreamFiles(const std::vector<ResolvedFile>& files, const FileDataOptions& 
         {
             std::lock_guard<std::mutex> lock(pl.m);
             pl.stop = true;
+            pl.cancel = true;
             pl.cv.notify_all();
         }
         for (std::thread& t : pool) t.join();

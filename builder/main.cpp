@@ -8,6 +8,7 @@
 // inputs, output), 2 the command line is wrong.
 #include <malloc.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -196,6 +197,11 @@ int main(int argc, char** argv) {
     Bytes runtime;
     if (runtimePath.empty()) {
         std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    struct stat st;
+    if (stat(runtimePath.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        std::fprintf(stderr, "%s: not a regular file, not the setup runtime\n", runtimePath.c_str());
         return 1;
     }
     if (!ReadWholeFile(runtimePath, runtime)) {

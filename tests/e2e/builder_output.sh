@@ -53,6 +53,7 @@ cases=(
   'output is a device||p.toml -o /dev/null|1|/dev/null: exists and is not a regular file|[ -c /dev/null ]'
   'volume name taken by a FIFO, part-way|noise; old_set; rm setup.003; mkfifo setup.003|p.toml -o setup.exe --volume-size 4096 --level 0|1|setup.003: exists and is not a regular file|[ "$(cat setup.exe)" = old ] && [ "$(cat setup.002)" = old ] && [ -p setup.003 ] && [ "$(cat setup.009)" = old ]'
   'runtime is a text file|echo "not a program" > notes.txt|p.toml -o setup.exe --runtime notes.txt|1|notes.txt: not a Windows executable|[ ! -e setup.exe ]'
+  'runtime is a FIFO|mkfifo rt.fifo|p.toml -o setup.exe --runtime rt.fifo|1|rt.fifo: not a regular file|[ -p rt.fifo ] && [ ! -e setup.exe ]'
   'runtime is the uninstaller||p.toml -o setup.exe --runtime "$UNINSTALLER"|1|'"$UNINSTALLER"': a Windows program, but not the setup runtime|[ ! -e setup.exe ]'
   'runtime is a built setup|"$BUILDER" p.toml -o built.exe >/dev/null|p.toml -o setup.exe --runtime built.exe|1|built.exe: a built setup, not the bare setup runtime|[ ! -e setup.exe ]'
   'file over the entry limit|truncate -s 4294967296 data/huge.bin; old_set|p.toml -o setup.exe|1|./data/huge.bin: 4294967296 bytes; a file entry holds at most 4294967295 bytes|all_old'
