@@ -228,6 +228,51 @@ bool CompressStreaming(const std::string& path, FILE* in, uint64_t size, int lev
     return ok && std::fflush(out) == 0 && std::fseek(out, 0, SEEK_SET) == 0;
 }
 
+// Writes `size` bytes of `in` into `out` (from its start, replacing what it
+// held) as StoredMember does: one gzip member of stored blocks with the
+// CRC-32 and length, a block at a time. False with `error`.
+bool StoreStreaming(const std::string& path, FILE* in, uint64_t size, FILE* out, uint64_t& outSize,
+                    const std::atomic<bool>& cancel, std::string& error) {
+    static const uint8_t kHeader[10] = {0x1F, 0x8B, 8, 0, 0, 0, 0, 0, 0, 0xFF};
+    Bytes block;
+    block.reserve(5 + kStoredBlockMax);
+    uint8_t data[kStoredBlockMax];
+    bool ok = std::fseek(out, 0, SEEK_SET) == 0 && ftruncate(fileno(out), 0) == 0 &&
+              std::fwrite(kHeader, 1, sizeof(kHeader), out) == sizeof(kHeader);
+    uLong crc = crc32(0, nullptr, 0);
+    uint64_t at = 0;
+    do {
+        if (cancel) {
+            error = path + ": cancelled";
+            return false;
+        }
+        size_t n = (size_t)std::min<uint64_t>(size - at, kStoredBlockMax);
+        if (ok && std::fread(data, 1, n, in) != n) {
+            error = path + ": cannot read (or changed while the build read it)";
+            return false;
+        }
+        block.clear();
+        block.push_back(at + n == size ? 1 : 0);  // BFINAL, BTYPE 00
+        PutU16LE(block, (uint16_t)n);
+        PutU16LE(block, (uint16_t)~n);
+        block.insert(block.end(), data, data + n);
+        crc = crc32(crc, data, (uInt)n);
+        ok = ok && std::fwrite(block.data(), 1, block.size(), out) == block.size();
+        at += n;
+    } while (ok && at < size);
+    Bytes tail;
+    PutU32LE(tail, (uint32_t)crc);
+    PutU32LE(tail, (uint32_t)size);
+    ok = ok && std::fwrite(tail.data(), 1, tail.size(), out) == tail.size() && std::fflush(out) == 0 &&
+         std::fseek(out, 0, SEEK_SET) == 0;
+    if (!ok) {
+        error = "scratch file for " + path + ": cannot write: " + std::strerror(errno);
+        return false;
+    }
+    outSize = StoredMemberSize(size);
+    return true;
+}
+
 void Prepare(const ResolvedFile& f, uint64_t size, const FileDataOptions& o, const std::atomic<bool>& cancel,
              Prepared& p) {
     const FileSpec& s = *f.spec;
@@ -243,17 +288,22 @@ void Prepare(const ResolvedFile& f, uint64_t size, const FileDataOptions& o, con
         if (stat(f.sourcePath.c_str(), &st) == 0) mtime = FileTimeOf(st.st_mtime);
         p.sourceSize = size;
         int level = s.level >= 0 ? s.level : o.level;
-        if (s.storage == FileSpec::Stored) flags |= layout::kFileStored;
+        if (s.storage == FileSpec::Raw) flags |= layout::kFileStored;  // no checksum: asked for by the project
         if (size <= o.wholeFileLimit) {
             Bytes raw;
             if (!ReadSource(f.sourcePath, size, raw, p.error)) return;
             ReadPeVersion(raw, v);
-            if (s.storage == FileSpec::Stored)
+            if (s.storage == FileSpec::Raw) {
                 p.data = std::move(raw);
-            else if (!raw.empty())
-                p.data = CompressMember(raw, level, o.useZlib);
+            } else if (!raw.empty()) {
+                // Stored, or compressed data that does not get smaller: stored
+                // blocks in a gzip member, so the installed bytes are still
+                // checked against the CRC.
+                if (s.storage == FileSpec::Compressed) p.data = CompressMember(raw, level, o.useZlib);
+                if (p.data.empty() || p.data.size() > StoredMemberSize(raw.size())) p.data = StoredMember(raw);
+            }
             p.dataSize = p.data.size();
-        } else if (s.storage == FileSpec::Stored) {
+        } else if (s.storage == FileSpec::Raw) {
             ReadPeVersionOfFile(f.sourcePath, size, v);
             // Copied from the source when the entry is written.
             p.spool = std::fopen(f.sourcePath.c_str(), "rb");
@@ -263,6 +313,8 @@ void Prepare(const ResolvedFile& f, uint64_t size, const FileDataOptions& o, con
             }
             p.dataSize = size;
         } else {
+            // Into a scratch file: compressed chunk by chunk, or (stored, or
+            // compressed data that does not get smaller) as stored blocks.
             ReadPeVersionOfFile(f.sourcePath, size, v);
             FILE* in = std::fopen(f.sourcePath.c_str(), "rb");
             if (!in) {
@@ -270,7 +322,13 @@ void Prepare(const ResolvedFile& f, uint64_t size, const FileDataOptions& o, con
                 return;
             }
             p.spool = ScratchFile(o.scratchFolder, p.error);
-            bool ok = p.spool && CompressStreaming(f.sourcePath, in, size, level, p.spool, p.dataSize, cancel, p.error);
+            bool ok = p.spool != nullptr;
+            if (ok && s.storage == FileSpec::Compressed)
+                ok = CompressStreaming(f.sourcePath, in, size, level, p.spool, p.dataSize, cancel, p.error);
+            if (ok && (s.storage != FileSpec::Compressed || p.dataSize > StoredMemberSize(size))) {
+                std::rewind(in);
+                ok = StoreStreaming(f.sourcePath, in, size, p.spool, p.dataSize, cancel, p.error);
+            }
             std::fclose(in);
             if (!ok) return;
         }
@@ -301,6 +359,28 @@ std::string Human(double bytes) {
 }
 
 }  // namespace
+
+Bytes StoredMember(const Bytes& data) {
+    // RFC 1952 header: ID1 ID2, CM 8, FLG 0, MTIME 0, XFL 0, OS 255 (unknown).
+    static const uint8_t kHeader[10] = {0x1F, 0x8B, 8, 0, 0, 0, 0, 0, 0, 0xFF};
+    Bytes out(kHeader, kHeader + sizeof(kHeader));
+    out.reserve(StoredMemberSize(data.size()));
+    size_t at = 0;
+    do {
+        size_t n = std::min<size_t>(data.size() - at, kStoredBlockMax);
+        bool last = at + n == data.size();
+        // Each block starts on a byte: BFINAL in bit 0, BTYPE 00 in bits 1-2,
+        // the rest of the byte padding; then LEN and NLEN, little-endian.
+        out.push_back(last ? 1 : 0);
+        PutU16LE(out, (uint16_t)n);
+        PutU16LE(out, (uint16_t)~n);
+        out.insert(out.end(), data.begin() + at, data.begin() + at + n);
+        at += n;
+    } while (at < data.size());
+    PutU32LE(out, (uint32_t)crc32(crc32(0, nullptr, 0), data.data(), (uInt)data.size()));
+    PutU32LE(out, (uint32_t)data.size());
+    return out;
+}
 
 Bytes CompressMember(const Bytes& data, int level, bool useZlib) {
     Bytes out;
@@ -375,7 +455,7 @@ bool ResolveFileSpecs(const std::vector<FileSpec>& specs, const std::string& pro
             std::string ansi;
             size_t bad = 0;
             if (!ToAnsi(s.source, ansi, bad)) {
-                error = s.source + ": the source path has a character the package cannot carry";
+                error = s.sourceWhere + s.source + ": the source path has a character the package cannot carry";
                 return false;
             }
             out.push_back({&s, ansi, s.target});  // the path on the installation media
@@ -396,14 +476,14 @@ bool ResolveFileSpecs(const std::vector<FileSpec>& specs, const std::string& pro
             Walk(src, "", rel, skip);
             for (const std::string& r : rel) out.push_back({&s, src + "/" + r, JoinTarget(s.target, r)});
             if (rel.empty()) {
-                error = s.source + ": the folder holds no files";
+                error = s.sourceWhere + s.source + ": the folder holds no files";
                 return false;
             }
         } else if (IsFile(src)) {
             out.push_back({&s, src, folderTarget ? JoinTarget(s.target, last) : s.target});
         }
         if (out.size() == before) {
-            error = s.source + ": no such file";
+            error = s.sourceWhere + s.source + ": no such file";
             return false;
         }
     }
@@ -412,8 +492,8 @@ bool ResolveFileSpecs(const std::vector<FileSpec>& specs, const std::string& pro
         std::string ansi;
         size_t bad = 0;
         if (!ToAnsi(f.target, ansi, bad)) {
-            error = f.target + ": the target path has a character the package cannot carry (byte " +
-                    std::to_string(bad) + ")";
+            error = f.spec->targetWhere + "the target \"" + f.target + "\" (of " + f.sourcePath +
+                    ") has a character the package's code page (Windows-1252) lacks";
             return false;
         }
         f.target = ansi;
@@ -692,7 +772,8 @@ bool ResolveProjectFiles(const Project& project, const std::string& outPath, std
     if (project.files.empty()) return true;
     OutputFilter skip;
     bool haveFolder = skip.For(outPath);
-    return ResolveFileSpecs(project.files, project.dir, files, error, haveFolder ? &skip : nullptr);
+    return ResolveFileSpecs(project.files, project.dir, files, error, haveFolder ? &skip : nullptr) &&
+           CheckResolvedTargets(files, error);
 }
 
 bool AppendFileStream(PackageWriter& w, const Project& project, const std::vector<ResolvedFile>& files,

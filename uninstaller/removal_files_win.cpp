@@ -83,6 +83,22 @@ void RemovalReport::Add(const char* kind, const char* what) {
     notRemovedCount++;
 }
 
+void RemovalReport::Refused(const char* kind, const char* what) {
+    ByteString line("uninstall: refused ");
+    line.Append(kind);
+    line.Append(what);
+    line.AppendByte('\n');
+    OutputDebugStringA(line.CStr());
+    Add(kind, what);
+}
+
+// True (and reported) when the log's path `path` is not removed.
+static bool RefusedPath(const char* path, RemovalReport& report) {
+    if (IsRemovableLogPath(path)) return false;
+    report.Refused("Not a plain absolute path (kept): ", path);
+    return true;
+}
+
 void RemovalReport::Scheduled(const char* path) {
     scheduled.Add(path);
     scheduledCount++;
@@ -108,6 +124,7 @@ void RemoveSharedFiles(const StringList& shared, PathSet& handled, RemovalReport
         bool registered = ParseSharedEntry(e, path);
         if (!path.Length || handled.Contains(path.CStr())) continue;
         handled.Add(path.CStr());
+        if (RefusedPath(path.CStr(), report)) continue;  // neither counted nor unregistered nor deleted
         if (!key) {  // cannot count: the file stays, it may serve others
             report.Add("Shared file (count not lowered): ", path.CStr());
             continue;
@@ -133,6 +150,7 @@ void RestoreBackups(const StringList& backups, PathSet& handled, RemovalReport& 
     for (const char* e = backups.First(); e; e = backups.Next(e)) {
         BackupLine line;
         if (ParseBackupLine(e, line) != 1) continue;  // not a backup line: nothing to restore
+        if (RefusedPath(line.targetPath.CStr(), report) || RefusedPath(line.backupPath.CStr(), report)) continue;
         if (!Exists(line.backupPath.CStr())) continue;  // the copy is gone: the target is a plain file
         handled.Add(line.targetPath.CStr());
         if (ShouldRestoreBackup(line, ReadTargetState(line.targetPath.CStr())) &&
@@ -153,7 +171,7 @@ void RestoreBackups(const StringList& backups, PathSet& handled, RemovalReport& 
 
 void RemoveFiles(const StringList& files, const PathSet& handled, const OwnFile& own, RemovalReport& report) {
     for (const char* e = files.First(); e; e = files.Next(e)) {
-        if (handled.Contains(e) || own.path.Equals(e, false)) continue;
+        if (handled.Contains(e) || own.path.Equals(e, false) || RefusedPath(e, report)) continue;
         if (DeleteOrSchedule(e, report) < 0) report.Add("File: ", e);
     }
 }
@@ -176,7 +194,7 @@ static bool RemoveEmptyFolder(const char* d) {
 
 void RemoveDirectories(const StringList& directories, const OwnFile& own, RemovalReport& report) {
     for (const char* d = directories.First(); d; d = directories.Next(d)) {
-        if (GetFileAttributesA(d) == INVALID_FILE_ATTRIBUTES) continue;
+        if (RefusedPath(d, report) || GetFileAttributesA(d) == INVALID_FILE_ATTRIBUTES) continue;
         if (RemoveEmptyFolder(d)) continue;
         if (PathIsUnder(own.path.CStr(), d)) continue;  // left to the clean-up after the end
         bool holdsScheduled = false;
@@ -196,6 +214,6 @@ void RemoveDirectories(const StringList& directories, const OwnFile& own, Remova
 ByteString OutermostFolderHolding(const StringList& directories, const char* ownPath) {
     ByteString best;
     for (const char* d = directories.First(); d; d = directories.Next(d))
-        if (PathIsUnder(ownPath, d) && (!best.Length || lstrlenA(d) < (int)best.Length)) best.Assign(d);
+        if (PathIsUnder(ownPath, d) && IsRemovableLogPath(d) && (!best.Length || lstrlenA(d) < (int)best.Length)) best.Assign(d);
     return best;
 }

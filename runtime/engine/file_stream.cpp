@@ -108,6 +108,17 @@ void TakeVolumeTable(const uint8_t* words, uint32_t n) {
     s.FirstVolume = s.CurrentVolume;
 }
 
+// True when the entry of `length` bytes (header to volume table) at
+// `position` lies inside 32-bit offsets and its data's end in its first
+// volume, `firstLimit`, is not before the data's start. The next entry then
+// starts behind this one (or in a later volume), so every turn of a loop
+// over the entries moves on through the stream: a loop ends within the
+// stream's bytes whatever entry count the header claims.
+bool DataEndsAfterStart(uint32_t position, uint32_t length, uint32_t firstLimit) {
+    uint64_t dataStart = (uint64_t)position + length;
+    return dataStart <= 0xFFFFFFFFull && firstLimit >= dataStart;
+}
+
 }  // namespace
 
 int32_t ReadFileEntry(FileEntry& entry, ByteString& targetPath, uint32_t* conditionSize) {
@@ -127,9 +138,11 @@ int32_t ReadFileEntry(FileEntry& entry, ByteString& targetPath, uint32_t* condit
     uint32_t whole = layout::kFileEntrySize + entry.nameLength + 4 * n;
     if (!entry.conditionFlags && whole <= (uint32_t)got) {
         // All of it came with the header.
+        const uint8_t* words = h + layout::kFileEntrySize + entry.nameLength;
+        if (!DataEndsAfterStart(s.PackagePosition, whole, LE32(words))) return Damaged(f);
         *conditionSize = 0;
         targetPath.AssignBytes(h + layout::kFileEntrySize, entry.nameLength);
-        TakeVolumeTable(h + layout::kFileEntrySize + entry.nameLength, n);
+        TakeVolumeTable(words, n);
         ClosePackageFile(f);
         return kEntryOk;
     }
@@ -148,7 +161,9 @@ int32_t ReadFileEntry(FileEntry& entry, ByteString& targetPath, uint32_t* condit
 
     uint8_t* words = new (std::nothrow) uint8_t[n * 4];
     if (!words) FatalOutOfMemory();
-    bool ok = FileRead(f, words, n * 4) == (int32_t)(n * 4);
+    bool ok = FileRead(f, words, n * 4) == (int32_t)(n * 4) &&
+              DataEndsAfterStart(s.PackagePosition, layout::kFileEntrySize + *conditionSize + entry.nameLength + 4 * n,
+                                 LE32(words));
     if (ok) TakeVolumeTable(words, n);
     delete[] words;
     if (!ok) return Damaged(f);

@@ -9,6 +9,7 @@
 #include "format/package_layout.h"
 #include "foundation/errors.h"
 #include "foundation/setup_state.h"
+#include "fsutil/target_path.h"
 #include "text/value_format.h"
 #include "uninstall/uninstall_log.h"
 
@@ -150,13 +151,46 @@ bool CreateFolderBesidePrepared(const ByteString& folder) {
     return true;
 }
 
-// Steps 9 to 11: the target's final form and its folder. False when the
-// installation must stop (the message has been shown).
+// The three placeholder passes over a target text.
+void ExpandTarget(ByteString& text) {
+    ExpandFolderPlaceholders(text);
+    ExpandInstallerPlaceholders(text);
+    ExpandVariables(text);
+    CollapseDoubledBackslashes(text);
+}
+
+// Step 9, checked: the stored target must be a folder placeholder and a
+// path below it (CheckTargetTemplate), and once expanded an absolute drive
+// path with no device or stream name that stays below the expanded folder
+// (NormaliseInstallPath, IsBelowFolder). True with `target` in its normal
+// form; false when the path is refused, after the file's failure message
+// (not shown in silent mode). A package the builder made always passes; the
+// check is for packages made or changed by other means.
+bool ExpandCheckedTarget(ByteString& target) {
+    uint32_t head = 0;
+    int32_t r = CheckTargetTemplate((const char*)target.Data, target.Length, &head);
+    ByteString folder, normalFolder, normal;
+    if (r == kTargetOk) {
+        folder.AssignBytes(target.Data, head);
+        ExpandTarget(folder);
+        r = NormaliseInstallPath((const char*)folder.Data, folder.Length, normalFolder);
+    }
+    ExpandTarget(target);
+    if (r == kTargetOk) r = NormaliseInstallPath((const char*)target.Data, target.Length, normal);
+    if (r == kTargetOk && !IsBelowFolder(normal, normalFolder)) r = kTargetClimbs;
+    if (r != kTargetOk) {
+        ByteString text(kMsgInstallFailure);
+        text.Append(target);
+        ShowError(nullptr, text.CStr(), nullptr);
+        return false;
+    }
+    target = normal;
+    return true;
+}
+
+// Steps 10 and 11: the target's folder. False when the installation must
+// stop (the message has been shown).
 bool PrepareTarget(ByteString& target) {
-    ExpandFolderPlaceholders(target);
-    ExpandInstallerPlaceholders(target);
-    ExpandVariables(target);
-    CollapseDoubledBackslashes(target);
     ByteString folder = FolderOfPath(target);
     if (folder.Length && folder.Equals(g_PreparedFolder, true)) return true;
     if (folder.Length > 3 && !CreateFolderBesidePrepared(folder) &&
@@ -192,7 +226,13 @@ EntryResult InstallEntry(FileEntry& e, ByteString& target, uint32_t dataPosition
         if (r == 0) return kEntrySkipped;
         if (r < 0) return kEntryStop;
     }
-    // 9-11. target path, folder, write privilege
+    // 9. target path. A refused one fails as a write that fails (below):
+    // skipped, and a silent run ends and is rolled back.
+    if (!ExpandCheckedTarget(target)) {
+        if (s.Silent) ExitSetup(1);
+        return kEntrySkipped;
+    }
+    // 10, 11. folder, write privilege
     if (!PrepareTarget(target)) return kEntryStop;
     // 12, 13
     if (s.Toc.LauncherMode) {
@@ -270,6 +310,9 @@ bool InstallFiles() {
     if (s.CurrentVolumePath.Length == 0) s.CurrentVolumePath = s.ExePath;
     uint32_t count = s.PackageHeader.ReadU32BE(layout::hdr::kFileCount);
     s.PackagePosition = s.PackageHeader.ReadU32BE(layout::hdr::kFileOffset);
+    // No volume table yet: one left by a resource read before the phase (the
+    // uninstaller's) must not lead Resynchronise anywhere.
+    SetVolumeTable(nullptr, 0);
     bool consumed = false;
     FileEntry entry;  // its condition set lives until the next entry is read into it
     for (uint32_t i = 0; i < count; i++) {
@@ -280,11 +323,21 @@ bool InstallFiles() {
 
         ByteString target;
         uint32_t conditionSize = 0;
-        if (ReadFileEntry(entry, target, &conditionSize) != kEntryOk) continue;
-        uint32_t dataPosition = EntryDataPosition(entry, conditionSize);
-        s.PackagePosition = dataPosition;
-        UnpermuteBytes(target);
-        if (InstallEntry(entry, target, dataPosition, consumed) == kEntryStop) {
+        // An entry that cannot be read leaves the rest of the stream out of
+        // reach: the phase stops (and the run is rolled back), never a run
+        // that reports success without the later files.
+        int32_t read = ReadFileEntry(entry, target, &conditionSize);
+        if (read != kEntryOk) {
+            ByteString text;
+            text.Format(kMsgDamagedEntry, (int32_t)(i + 1), (int32_t)count);
+            ShowError(nullptr, text.CStr(), nullptr);
+        }
+        uint32_t dataPosition = read == kEntryOk ? EntryDataPosition(entry, conditionSize) : 0;
+        if (read == kEntryOk) {
+            s.PackagePosition = dataPosition;
+            UnpermuteBytes(target);
+        }
+        if (read != kEntryOk || InstallEntry(entry, target, dataPosition, consumed) == kEntryStop) {
             FreeFileEntry(entry);
             HoldPackageFile(false);
             s.InstallingFiles = 0;

@@ -168,8 +168,7 @@ bool RunInstallation(void* progressWindow) {
     const char* installDir = GetVariableText("<InstallDir>");   // 3
     if (installDir && lstrlenA(installDir) > 3 && !CreateDirectoryPath(installDir, false)) return false;
 
-    ExpandRunRecordTexts();                            // 4
-    ExpandTextEditTexts(s.Toc.TextEdits);
+    ExpandRunRecordTexts();                            // 4: once; a second pass would expand what the first produced
 
     EnterPhase(1, 0, nullptr);                         // 5: files (status per file)
     if (!InstallFiles()) return false;

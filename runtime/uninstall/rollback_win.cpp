@@ -60,8 +60,13 @@ static void RollBackOnce() {
     TakeOverCreatedFolders();
     UninstallLog& u = g_Setup.Uninstall;
     SetCurrentDirectoryA("c:\\");
+    // What was merged into an earlier uninstaller (a reinstallation, an
+    // update) is undone with the rest, and that uninstaller's log is put
+    // back as it was: the earlier installation stays as before.
+    TakeBackMergedEntries();
     if ((g_Setup.Toc.PackageKind & kKindUpdate) || (g_Setup.Options & kOptNoUninstaller)) {
         if (!u.logWritten) DeleteRecordedFiles();
+        RestoreMergeTarget();
         return;
     }
     if (u.logWritten) {
@@ -72,6 +77,7 @@ static void RollBackOnce() {
     } else {
         RunRollbackLog();
     }
+    RestoreMergeTarget();
     if (g_Setup.SavedUninstaller.Length) {
         char installed[260];
         FindInstalledUninstaller(installed);

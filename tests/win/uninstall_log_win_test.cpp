@@ -210,6 +210,39 @@ TEST_F(UninstallLogWin, RollBackAfterTheLogWasWrittenRunsTheInstalledUninstaller
     EXPECT_STREQ(d.uninstallRoot.CStr(), "C:\\Program Files\\Demo");
 }
 
+// A reinstallation merges into the uninstaller that is there (the first
+// installation's), then fails: the rollback log holds what the merge took,
+// with what was recorded after it, and the first uninstaller gets its log
+// back byte for byte.
+TEST_F(UninstallLogWin, RollBackAfterAMergeUndoesTheMergedEntries) {
+    Extract();
+    UninstallLog& u = g_Setup.Uninstall;
+    AddLogEntry(u.fileList, "C:\\Demo\\first.txt");
+    ASSERT_TRUE(FinishUninstallLog(nullptr));  // the first installation's uninstaller
+    std::string first = ReadAll(U());
+    u.logWritten = 0;                            // the second run starts
+    Extract();
+    AddLogEntry(u.fileList, "C:\\Demo\\second.txt");
+    AddLogEntry(u.directoryList, "C:\\Demo\\Second");
+    ASSERT_TRUE(FinishUninstallLog(nullptr));  // merged
+    EXPECT_EQ(u.logWritten, 0);
+    EXPECT_TRUE(u.fileList.IsEmpty());
+    UninstallLogData merged;
+    ASSERT_EQ(ReadUninstallLog(U().c_str(), merged), kLogRead);
+    EXPECT_EQ(Entries(merged.sections[kLoggedFiles]),
+              (std::vector<std::string>{"C:\\Demo\\second.txt", "C:\\Demo\\first.txt"}));
+    AddLogEntry(u.fileList, "C:\\Demo\\later.txt");  // recorded after the merge
+    RollBack();
+    std::string ex = dir + "\\qzt1.EXE";
+    UninstallLogData d;
+    ASSERT_EQ(ReadUninstallLog((ex + ".copy").c_str(), d), kLogRead);
+    EXPECT_EQ(Entries(d.sections[kLoggedFiles]),
+              (std::vector<std::string>{"C:\\Demo\\later.txt", "C:\\Demo\\second.txt"}));
+    EXPECT_EQ(Entries(d.sections[kLoggedDirectories]), (std::vector<std::string>{"C:\\Demo\\Second"}));
+    EXPECT_EQ(ReadAll(U()), first) << "the first installation's uninstaller as it was";
+    EXPECT_EQ(u.mergeTarget.Length, 0u);
+}
+
 TEST_F(UninstallLogWin, RollBackOfAnUpdateDeletesRecordedFilesOnly) {
     g_Setup.Toc.PackageKind = kKindUpdate;
     Extract();

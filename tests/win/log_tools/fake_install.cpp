@@ -21,6 +21,8 @@
 //                                installation's CountSharedFile (recorded);
 //                                "ctrl": call its DllRegisterServer first
 //   installdir PATH              <InstallDir> (for the backup folder)
+//   record LIST PATH             a log entry and nothing done for it (a
+//                                crafted log): LIST is file, dir or shared
 //   key ROOT PATH CODE           create a key path; the last key gets the
 //                                removal code, the keys above code 0
 //   value ROOT PATH NAME DATA CODE   write a string value into a key path
@@ -189,6 +191,12 @@ int Step(char** f, int n) {
         CloseHandle(h);
         if (n == 4) SetFileAttributesA(f[1], FILE_ATTRIBUTE_READONLY);
         AddLogEntry(u.fileList, f[1]);
+    } else if (!std::strcmp(op, "record") && n == 3) {
+        StringList* list = !std::strcmp(f[1], "file")     ? &u.fileList
+                           : !std::strcmp(f[1], "dir")    ? &u.directoryList
+                           : !std::strcmp(f[1], "shared") ? &u.sharedList
+                                                          : nullptr;
+        if (!list || AddLogEntry(*list, f[2]) < 0) return Fail("cannot record", f[2]);
     } else if (!std::strcmp(op, "copy") && n == 3) {
         if (!CopyFileA(f[1], f[2], FALSE)) return Fail("cannot copy", f[1]);
         AddLogEntry(u.fileList, f[2]);
