@@ -25,6 +25,10 @@ old_set() {
 # Incompressible data: a build with 4096-byte volumes needs many volumes.
 noise() { head -c 40000 /dev/urandom > data/noise.bin; }
 same() { cmp -s "$1" "$2"; }
+# A device of its own with the numbers of /dev/null (as root; a FIFO
+# otherwise): a builder that replaced devices would replace only this one,
+# never the system's /dev/null.
+device_node() { mknod "$1" c 1 3 2>/dev/null || mkfifo "$1"; }
 all_old() { for f in setup.exe setup.00{2..9}; do [ "$(cat "$f")" = old ] || return 1; done; }
 
 # name | setup | arguments | exit code | message (start of stderr) | check
@@ -50,7 +54,7 @@ cases=(
   'output is the runtime|cp "$RUNTIME" rt.exe|p.toml -o rt.exe --runtime rt.exe|1|rt.exe: is an input|same rt.exe "$RUNTIME"'
   'output is a FIFO|mkfifo fifo.exe|p.toml -o fifo.exe|1|fifo.exe: exists and is not a regular file|[ -p fifo.exe ]'
   'output is a folder|mkdir dir.exe|p.toml -o dir.exe|1|dir.exe: exists and is not a regular file|[ -d dir.exe ]'
-  'output is a device||p.toml -o /dev/null|1|/dev/null: exists and is not a regular file|[ -c /dev/null ]'
+  'output is a device|device_node dev.exe|p.toml -o dev.exe|1|dev.exe: exists and is not a regular file|[ -c dev.exe ] || [ -p dev.exe ]'
   'volume name taken by a FIFO, part-way|noise; old_set; rm setup.003; mkfifo setup.003|p.toml -o setup.exe --volume-size 4096 --level 0|1|setup.003: exists and is not a regular file|[ "$(cat setup.exe)" = old ] && [ "$(cat setup.002)" = old ] && [ -p setup.003 ] && [ "$(cat setup.009)" = old ]'
   'runtime is a text file|echo "not a program" > notes.txt|p.toml -o setup.exe --runtime notes.txt|1|notes.txt: not a Windows executable|[ ! -e setup.exe ]'
   'runtime is a FIFO|mkfifo rt.fifo|p.toml -o setup.exe --runtime rt.fifo|1|rt.fifo: not a regular file|[ -p rt.fifo ] && [ ! -e setup.exe ]'
