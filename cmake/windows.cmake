@@ -134,6 +134,13 @@ function(zelvan_plugin_dll name)
 endfunction()
 set(PLUGIN_TEST_SRC ${ZELVAN_ROOT}/tests/plugins/test_plugin.c)
 zelvan_plugin_dll(sample_plugin SOURCES ${ZELVAN_ROOT}/sdk/samples/sample_plugin.c)
+
+# Installed into share/zelvan/ (see cmake/host.cmake): the runtime and the
+# uninstaller every package carries, and the plug-in SDK with its sample.
+install(TARGETS zelvan-setup zelvan-uninstall RUNTIME DESTINATION share/zelvan)
+install(FILES ${ZELVAN_ROOT}/sdk/include/zelvan_plugin.h DESTINATION share/zelvan/sdk/include)
+install(FILES ${ZELVAN_ROOT}/sdk/samples/sample_plugin.c DESTINATION share/zelvan/sdk/samples)
+install(TARGETS sample_plugin RUNTIME DESTINATION share/zelvan/sdk/samples LIBRARY DESTINATION share/zelvan/sdk/samples)
 zelvan_plugin_dll(plugin_record SOURCES ${PLUGIN_TEST_SRC})
 zelvan_plugin_dll(plugin_stay SOURCES ${PLUGIN_TEST_SRC} DEFINES TEST_ANSWER=2)
 zelvan_plugin_dll(plugin_stop SOURCES ${PLUGIN_TEST_SRC} DEFINES TEST_ANSWER=0)

@@ -82,7 +82,7 @@ class LocatorTest : public ::testing::Test {
         w.reserved = reserved;
         if (headerLength > layout::hdr::kLength) w.SetWord(headerLength - 4, 0xA5A5A5A5u);
         w.Finish();
-        return w.image;
+        return w.sink.image;
     }
     uint32_t HeaderOffsetOf(const Bytes& image, uint32_t reservedLength) {
         return Le32(image, image.size() - 16 - reservedLength);
