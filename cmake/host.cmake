@@ -46,6 +46,10 @@ foreach(src ${BENCH_SOURCES})
   add_executable(${name} ${src})
   target_link_libraries(${name} PRIVATE builder_lib)
 endforeach()
+# The decoders' timing (bench/codec.sh): codec, zlib and libdeflate over memory.
+add_executable(decode_bench ${ZELVAN_ROOT}/bench/decode/decode_bench.cpp)
+target_compile_definitions(decode_bench PRIVATE ZELVAN_BENCH_LIBDEFLATE)
+target_link_libraries(decode_bench PRIVATE runtime_host ZLIB::ZLIB PkgConfig::DEFLATE)
 
 # Fuzz targets (fuzz/*.cpp), only with clang.
 if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")

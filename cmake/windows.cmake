@@ -58,6 +58,17 @@ foreach(src ${WIN_TOOLS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
 endforeach()
 
+# The decoders' timing on the shipped code (bench/codec.sh): the runtime's
+# codec against zlib for mingw (libz-mingw-w64-dev), built when it is there.
+find_library(MINGW_ZLIB NAMES libz.a z)
+if(MINGW_ZLIB)
+  add_executable(decode_bench ${ZELVAN_ROOT}/bench/decode/decode_bench.cpp)
+  target_link_libraries(decode_bench PRIVATE runtime_win ${MINGW_ZLIB} ${WIN_SYSLIBS})
+  target_compile_options(decode_bench PRIVATE ${RUNTIME_CXX_FLAGS})
+  target_link_options(decode_bench PRIVATE ${WIN_LINK})
+  set_target_properties(decode_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
+endif()
+
 # Resource fixtures of the tests: each tests/win/fixtures/NAME.rc becomes
 # build/win/tools/NAME.dll (a DLL with only that resource).
 file(GLOB WIN_FIXTURE_RC CONFIGURE_DEPENDS ${ZELVAN_ROOT}/tests/win/fixtures/*.rc)
