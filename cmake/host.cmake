@@ -38,6 +38,15 @@ target_link_libraries(host-tests PRIVATE builder_lib uninstaller_host GTest::gte
 target_compile_definitions(host-tests PRIVATE ZELVAN_SOURCE_DIR="${ZELVAN_ROOT}")
 include(GoogleTest)
 gtest_discover_tests(host-tests DISCOVERY_MODE PRE_TEST)
+# The codec's tests once more with the runtime's 32-bit bit buffer (its own
+# fast loop): the codec's sources built again with ZELVAN_CODEC_WORD32 come
+# before the runtime library, which supplies everything else.
+file(GLOB CODEC_SOURCES CONFIGURE_DEPENDS ${ZELVAN_ROOT}/runtime/codec/*.cpp)
+list(FILTER CODEC_SOURCES EXCLUDE REGEX "_win\\.cpp$")
+add_executable(codec-word32-tests ${ZELVAN_ROOT}/tests/host/codec_test.cpp ${CODEC_SOURCES})
+target_compile_definitions(codec-word32-tests PRIVATE ZELVAN_CODEC_WORD32 ZELVAN_SOURCE_DIR="${ZELVAN_ROOT}")
+target_link_libraries(codec-word32-tests PRIVATE builder_lib GTest::gtest_main)
+gtest_discover_tests(codec-word32-tests DISCOVERY_MODE PRE_TEST TEST_PREFIX word32.)
 
 # Host tools used by benchmarks (bench/*.cpp, one program each).
 file(GLOB BENCH_SOURCES CONFIGURE_DEPENDS ${ZELVAN_ROOT}/bench/*.cpp)
