@@ -6,8 +6,9 @@
 #                zlib for mingw (libz-mingw-w64-dev); no libdeflate for mingw
 #                exists as a Debian package
 #   i686 host    the same sources built by g++ -m32 with the runtime's flags
-#                (-O3 -march=pentiumpro), against Debian's i386 zlib and
-#                libdeflate: the libdeflate comparison of 32-bit code
+#                for the codec (-O2 -march=pentiumpro, cmake/windows.cmake),
+#                against Debian's i386 zlib and libdeflate: the libdeflate
+#                comparison of 32-bit code
 #   x86-64 host  the host build (build/host)
 # Every output is compared byte for byte with zlib's; any failure ends the
 # script with a non-zero code. A ratio is the other decoder's time over the
@@ -28,7 +29,7 @@ done
 
 b32="$root/build/bench32"
 mkdir -p "$b32"
-g++ -m32 -march=pentiumpro -mtune=generic -O3 -DNDEBUG -std=c++17 -fno-exceptions -fno-rtti \
+g++ -m32 -march=pentiumpro -mtune=generic -O2 -DNDEBUG -std=c++17 -fno-exceptions -fno-rtti \
   -DZELVAN_BENCH_LIBDEFLATE -DZELVAN_BENCH_STANDALONE -I"$root/runtime" -I"$root" \
   "$root/bench/decode/decode_bench.cpp" "$root"/runtime/codec/{inflate,member,crc32}.cpp \
   "$root/runtime/foundation/global_memory_host.cpp" -o "$b32/decode_bench" -lz -ldeflate

@@ -13,7 +13,19 @@ target_compile_definitions(runtime_win PUBLIC ${WIN_DEFS})
 # One thread: static locals need no guard, and without the guard libstdc++
 # pulls in no thread library (winpthreads imports functions XP lacks).
 set(RUNTIME_CXX_FLAGS -fno-exceptions -fno-rtti -fno-threadsafe-statics)
-target_compile_options(runtime_win PRIVATE -Wall -Wextra -Wno-unused-parameter ${RUNTIME_CXX_FLAGS})
+# Size: every setup carries the runtime and the uninstaller, and most of
+# their code runs once (start-up, dialogs, records), so it is built for size
+# (-Os), each function in its own section for the linker to drop unused ones
+# (--gc-sections), without unwind tables (no exceptions; SEH on i686 needs
+# none). Not -fdata-sections: mingw's gcc then puts zero-filled data into
+# .data, in the file. The codec, where the time of an installation goes, is
+# built for speed (-O2, below: as fast as -O3 there, and smaller). bench/size.sh reports the result.
+set(RUNTIME_SIZE_FLAGS -Os -ffunction-sections -fno-asynchronous-unwind-tables -fno-unwind-tables)
+set(RUNTIME_SIZE_LINK -Wl,--gc-sections)
+target_compile_options(runtime_win PRIVATE -Wall -Wextra -Wno-unused-parameter ${RUNTIME_CXX_FLAGS}
+                       ${RUNTIME_SIZE_FLAGS})
+set_source_files_properties(${ZELVAN_ROOT}/runtime/codec/inflate.cpp ${ZELVAN_ROOT}/runtime/codec/crc32.cpp
+                            PROPERTIES COMPILE_OPTIONS -O2)
 
 # Images of the resource script, generated at build time.
 set(RES_DIR ${CMAKE_BINARY_DIR}/resources)
@@ -28,9 +40,11 @@ enable_language(RC)
 add_executable(zelvan-setup WIN32 ${RUNTIME_ENTRY} ${ZELVAN_ROOT}/runtime/resources/setup.rc)
 add_dependencies(zelvan-setup runtime_images)
 target_link_libraries(zelvan-setup PRIVATE runtime_win ${WIN_SYSLIBS})
-target_compile_options(zelvan-setup PRIVATE -Wall -Wextra ${RUNTIME_CXX_FLAGS})
-# -s: no symbols in the shipped runtime (every setup carries it).
-target_link_options(zelvan-setup PRIVATE ${WIN_LINK} -mwindows -s -Wl,--no-insert-timestamp)
+target_compile_options(zelvan-setup PRIVATE -Wall -Wextra ${RUNTIME_CXX_FLAGS} ${RUNTIME_SIZE_FLAGS})
+# -s: no symbols in the shipped runtime (every setup carries it). The link
+# map is for bench/size.sh.
+target_link_options(zelvan-setup PRIVATE ${WIN_LINK} -mwindows -s -Wl,--no-insert-timestamp ${RUNTIME_SIZE_LINK}
+                    -Wl,-Map=${CMAKE_BINARY_DIR}/zelvan-setup.map)
 set_target_properties(zelvan-setup PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
 # The uninstaller: uninstaller/*.cpp (portable and *_win.cpp) on the
@@ -39,8 +53,10 @@ file(GLOB UNINSTALLER_SOURCES CONFIGURE_DEPENDS ${ZELVAN_ROOT}/uninstaller/*.cpp
 list(FILTER UNINSTALLER_SOURCES EXCLUDE REGEX "_host\\.cpp$")
 add_executable(zelvan-uninstall WIN32 ${UNINSTALLER_SOURCES})
 target_link_libraries(zelvan-uninstall PRIVATE runtime_win ${WIN_SYSLIBS})
-target_compile_options(zelvan-uninstall PRIVATE -Wall -Wextra -Wno-unused-parameter ${RUNTIME_CXX_FLAGS})
-target_link_options(zelvan-uninstall PRIVATE ${WIN_LINK} -mwindows -s -Wl,--no-insert-timestamp)
+target_compile_options(zelvan-uninstall PRIVATE -Wall -Wextra -Wno-unused-parameter ${RUNTIME_CXX_FLAGS}
+                       ${RUNTIME_SIZE_FLAGS})
+target_link_options(zelvan-uninstall PRIVATE ${WIN_LINK} -mwindows -s -Wl,--no-insert-timestamp ${RUNTIME_SIZE_LINK}
+                    -Wl,-Map=${CMAKE_BINARY_DIR}/zelvan-uninstall.map)
 set_target_properties(zelvan-uninstall PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
 # Windows-side helper programs and fixtures of the tests (one .cpp each).
