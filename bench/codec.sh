@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Decoding speed of the runtime's codec against zlib and libdeflate, all
-# three over memory (bench/decode/decode_bench.cpp), on a fixed corpus
-# (bench/codec_bench.cpp), in three builds:
+# Decoding speed of the runtime's codec against zlib and libdeflate
+# (bench/decode/decode_bench.cpp) on a fixed corpus (bench/codec_bench.cpp),
+# in three builds:
 #   i686 Wine    the shipped build (mingw, build/win) under Wine, against
 #                zlib for mingw (libz-mingw-w64-dev); no libdeflate for mingw
 #                exists as a Debian package
@@ -10,10 +10,15 @@
 #                against Debian's i386 zlib and libdeflate: the libdeflate
 #                comparison of 32-bit code
 #   x86-64 host  the host build (build/host)
+# and two modes: "io", where every decoder copies its input in and its
+# output out once, in the codec's 32 KB pieces where it streams (zlib) or
+# whole (libdeflate), as the reads and writes of an installation do; and
+# "memory", where zlib and libdeflate work straight between the member and
+# the output and only the codec pays for its input buffer and window.
 # Every output is compared byte for byte with zlib's; any failure ends the
 # script with a non-zero code. A ratio is the other decoder's time over the
 # codec's (median over rounds, decoders interleaved): above 1 the codec is
-# faster. The last two lines are the i686 figures:
+# faster. The last two lines are the figures of the goals, i686 in "io" mode:
 # "codec/libdeflate: R" (i686 host) and "codec/zlib: R" (i686 Wine).
 #   bash bench/codec.sh [ROUNDS]            # default 7
 #   BENCH_SKIP_BUILD=1 bash bench/codec.sh  # with the existing build/
@@ -57,12 +62,14 @@ run() {  # label, command...
   sed -n "s|^codec/|$label codec/|p" "$out" >>"$ZELVAN_TEST_RUN/codec-ratios"
 }
 : >"$ZELVAN_TEST_RUN/codec-ratios"
-run "x86-64 host" "$root/build/host/decode_bench" "$corpus" "$rounds"
-run "i686 host" "$b32/decode_bench" "$corpus" "$rounds"
-run "i686 Wine" "$WINE" "$root/build/win/tools/decode_bench.exe" "$(wine_path "$corpus")" "$rounds"
+for mode in memory io; do
+  run "x86-64 host $mode" "$root/build/host/decode_bench" "$corpus" "$rounds" $mode
+  run "i686 host $mode" "$b32/decode_bench" "$corpus" "$rounds" $mode
+  run "i686 Wine $mode" "$WINE" "$root/build/win/tools/decode_bench.exe" "$(wine_path "$corpus")" "$rounds" $mode
+done
 echo "load at end: $(cut -d' ' -f1-3 /proc/loadavg)"
 rm -rf "$corpus"
 
 cat "$ZELVAN_TEST_RUN/codec-ratios"
-grep '^i686 host codec/libdeflate:' "$ZELVAN_TEST_RUN/codec-ratios" | sed 's/^i686 host //'
-grep '^i686 Wine codec/zlib:' "$ZELVAN_TEST_RUN/codec-ratios" | sed 's/^i686 Wine //'
+grep '^i686 host io codec/libdeflate:' "$ZELVAN_TEST_RUN/codec-ratios" | sed 's/^i686 host io //'
+grep '^i686 Wine io codec/zlib:' "$ZELVAN_TEST_RUN/codec-ratios" | sed 's/^i686 Wine io //'

@@ -1,29 +1,37 @@
 // Decoding speed of the runtime's codec against zlib (and libdeflate where
-// it is linked), all three over memory, on the corpus that `codec_bench`
-// wrote.
+// it is linked), on the corpus that `codec_bench` wrote.
 //
-//   decode_bench DIR ROUNDS
+//   decode_bench DIR ROUNDS [io|memory]
 //
 // DIR holds index.txt ("corpus NAME FILE" lines, each followed by
-// "member OFFSET LENGTH SIZE" lines) and the member files. Every decoder
-// gets each member whole in memory and writes its whole output to memory:
+// "member OFFSET LENGTH SIZE" lines) and the member files, all read into
+// memory first. Each decoder decodes every member into one output buffer:
 //   codec       ExpandMember on the process's Inflater: the runtime's code,
 //               its 32 KB input refills (copied from the member) and 32 KB
 //               window flushes (copied to the output), CRC-32 and size
 //               checked against the trailer.
-//   zlib        inflate (gzip mode, CRC checked) from the whole member into
+//   zlib        inflate in gzip mode (CRC checked). "io" (the default): fed
+//               as the codec is, 32 KB of input copied into its buffer at a
+//               time and the output taken from a 32 KB buffer, as a streaming
+//               installer uses it. "memory": the whole member straight into
 //               the whole output.
-//   libdeflate  libdeflate_gzip_decompress, the same (built with
-//               ZELVAN_BENCH_LIBDEFLATE only).
-// Builds: the runtime's Windows build (run under Wine), the host build, and
-// an i686 host build made by bench/codec.sh (ZELVAN_BENCH_STANDALONE).
+//   libdeflate  libdeflate_gzip_decompress (built with ZELVAN_BENCH_LIBDEFLATE
+//               only). "io": the member copied into an input buffer first and
+//               the output copied out after, the one read and one write it
+//               needs. "memory": straight from the member into the output.
+// So in "io" every decoder copies each input byte in and each output byte
+// out once, as the reads and writes of an installation do; "memory" leaves
+// those copies to the codec alone.
 // After every round each decoder's output is compared byte for byte with
-// zlib's, and zlib's size with the members' sizes; any difference, any
+// zlib's, and every decoder checks the sizes and the CRC; any difference, any
 // decoder error, a short read of the corpus: a message and exit code 1.
 // Rounds run the decoders in turn (the order rotating), so a drift of the
 // machine's speed touches all of them; the figures are medians over rounds.
-// Prints MB/s of output per corpus, then "codec/zlib: R" (zlib's time over
-// the codec's: above 1 the codec is faster) and "codec/libdeflate: R".
+// Builds: the runtime's Windows build (run under Wine), the host build, and
+// an i686 host build made by bench/codec.sh (ZELVAN_BENCH_STANDALONE).
+// Prints MB/s of output per corpus, then "codec/libdeflate: R" and
+// "codec/zlib: R" (the other's time over the codec's: above 1 the codec is
+// faster).
 #include <zlib.h>
 
 #include <algorithm>
@@ -139,15 +147,44 @@ bool DecodeCodec(const uint8_t* in, uint32_t length, uint8_t* out, uint32_t size
 
 // ---------------------------------------------------------------- zlib
 
+bool g_Io = true;  // "io" mode
+const uint32_t kChunk = 32768;
+uint8_t g_InChunk[kChunk], g_OutChunk[kChunk];
+std::vector<uint8_t> g_WholeIn, g_WholeOut;  // libdeflate's buffers in "io" mode
+
 bool DecodeZlib(const uint8_t* in, uint32_t length, uint8_t* out, uint32_t size) {
     z_stream s{};
     if (inflateInit2(&s, 16 + 15) != Z_OK) return false;
-    s.next_in = (Bytef*)in;
-    s.avail_in = length;
-    s.next_out = out;
-    s.avail_out = size;
-    int r = inflate(&s, Z_FINISH);
-    bool ok = r == Z_STREAM_END && s.avail_out == 0;
+    int r = Z_OK;
+    if (!g_Io) {
+        s.next_in = (Bytef*)in;
+        s.avail_in = length;
+        s.next_out = out;
+        s.avail_out = size;
+        r = inflate(&s, Z_FINISH);
+    } else {
+        uint32_t room = size;
+        while (r == Z_OK) {
+            if (s.avail_in == 0) {
+                uint32_t n = std::min(kChunk, length);
+                if (n == 0) break;
+                std::memcpy(g_InChunk, in, n);
+                in += n;
+                length -= n;
+                s.next_in = g_InChunk;
+                s.avail_in = n;
+            }
+            s.next_out = g_OutChunk;
+            s.avail_out = kChunk;
+            r = inflate(&s, Z_NO_FLUSH);
+            uint32_t made = kChunk - s.avail_out;
+            if (made > room) return false;
+            std::memcpy(out, g_OutChunk, made);
+            out += made;
+            room -= made;
+        }
+    }
+    bool ok = r == Z_STREAM_END && s.total_out == size;
     inflateEnd(&s);
     return ok;
 }
@@ -156,8 +193,17 @@ bool DecodeZlib(const uint8_t* in, uint32_t length, uint8_t* out, uint32_t size)
 libdeflate_decompressor* g_Libdeflate;
 bool DecodeLibdeflate(const uint8_t* in, uint32_t length, uint8_t* out, uint32_t size) {
     size_t actual = 0;
-    return libdeflate_gzip_decompress(g_Libdeflate, in, length, out, size, &actual) == LIBDEFLATE_SUCCESS &&
-           actual == size;
+    if (!g_Io)
+        return libdeflate_gzip_decompress(g_Libdeflate, in, length, out, size, &actual) == LIBDEFLATE_SUCCESS &&
+               actual == size;
+    if (length > g_WholeIn.size() || size > g_WholeOut.size()) return false;
+    std::memcpy(g_WholeIn.data(), in, length);
+    if (libdeflate_gzip_decompress(g_Libdeflate, g_WholeIn.data(), length, g_WholeOut.data(), size, &actual) !=
+            LIBDEFLATE_SUCCESS ||
+        actual != size)
+        return false;
+    std::memcpy(out, g_WholeOut.data(), size);
+    return true;
 }
 #endif
 
@@ -224,12 +270,21 @@ std::vector<Corpus> LoadCorpus(const std::string& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: decode_bench DIR ROUNDS\n");
+    if (argc < 3 || (argc > 3 && std::strcmp(argv[3], "io") && std::strcmp(argv[3], "memory"))) {
+        std::fprintf(stderr, "usage: decode_bench DIR ROUNDS [io|memory]\n");
         return 2;
     }
     std::vector<Corpus> corpora = LoadCorpus(argv[1]);
     int rounds = std::max(1, std::atoi(argv[2]));
+    g_Io = argc < 4 || !std::strcmp(argv[3], "io");
+    size_t largestIn = 0, largestOut = 0;
+    for (const Corpus& c : corpora)
+        for (const Member& m : c.members) {
+            largestIn = std::max<size_t>(largestIn, m.length);
+            largestOut = std::max<size_t>(largestOut, m.size);
+        }
+    g_WholeIn.resize(largestIn);
+    g_WholeOut.resize(largestOut);
 #ifdef ZELVAN_BENCH_LIBDEFLATE
     g_Libdeflate = libdeflate_alloc_decompressor();
     if (!g_Libdeflate) Die("libdeflate_alloc_decompressor");
@@ -255,6 +310,7 @@ int main(int argc, char** argv) {
             for (int d = 0; d < kUsed; d++) totals[d].push_back(total[d]);
     }
 
+    std::printf("mode: %s\n", g_Io ? "io" : "memory");
     std::printf("%-14s %10s %10s", "corpus", "in (KB)", "out (KB)");
     for (int d = 0; d < kUsed; d++) std::printf(" %11s MB/s", kNames[d]);
     std::printf("\n");

@@ -520,18 +520,22 @@ int32_t DecodeHuffmanBlock(Inflater& z, const uint32_t* lit, const uint32_t* dis
             // through the subtable, 8 then (after a refill) 7 + 13. A look-up
             // may read loaded bits above the count: after a refill all 32
             // are loaded, and no look-up reaches past them.
+            // The output as a pointer: one register fewer than base and index.
+            uint8_t* out = w + pos;
+            uint8_t* const outLimit = w + kFastOutLimit;
+            const uint8_t* const inLimit = inEnd - kFastInMargin;
             ZELVAN_REFILL(bb, bc, in);
             uint32_t e = lit[bb & kLitMask];
-            while (inEnd - in >= (std::ptrdiff_t)kFastInMargin && pos <= kFastOutLimit) {
+            while (in <= inLimit && out <= outLimit) {
                 if (e & kLit) {
                     bb >>= (e & 0x1F);
                     bc -= e;
-                    w[pos++] = (uint8_t)(e >> 16);
+                    *out++ = (uint8_t)(e >> 16);
                     e = lit[bb & kLitMask];  // at most 22 of the 32 loaded bits
                     if (e & kLit) {
                         bb >>= (e & 0x1F);
                         bc -= e;
-                        w[pos++] = (uint8_t)(e >> 16);
+                        *out++ = (uint8_t)(e >> 16);
                         ZELVAN_REFILL(bb, bc, in);
                         e = lit[bb & kLitMask];
                         continue;
@@ -546,7 +550,7 @@ int32_t DecodeHuffmanBlock(Inflater& z, const uint32_t* lit, const uint32_t* dis
                         if (e & kLit) {
                             bb >>= (e & 0x1F);
                             bc -= e;
-                            w[pos++] = (uint8_t)(e >> 16);
+                            *out++ = (uint8_t)(e >> 16);
                             e = lit[bb & kLitMask];  // at most 26 bits since the refill
                             ZELVAN_REFILL(bb, bc, in);
                             continue;
@@ -583,16 +587,18 @@ int32_t DecodeHuffmanBlock(Inflater& z, const uint32_t* lit, const uint32_t* dis
                 bc -= e;
                 e = lit[bb & kLitMask];  // at most 21 bits since the refill
                 ZELVAN_REFILL(bb, bc, in);
-                if (d <= pos) {
-                    CopyMatch(w, pos, d, len);
+                uint32_t at = (uint32_t)(out - w);
+                if (d <= at) {
+                    CopyMatch(w, at, d, len);
                 } else if (wrapped) {
-                    CopyWrapped(w, pos, d, len);
+                    CopyWrapped(w, at, d, len);
                 } else {
                     result = kInflateBadData;
                     break;
                 }
-                pos += len;
+                out += len;
             }
+            pos = (uint32_t)(out - w);
         }
         z.in = in;
         z.bitbuf = bb;
