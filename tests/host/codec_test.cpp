@@ -438,7 +438,7 @@ TEST_F(CodecTest, PkzipEncryptedAndUnknownMethodsAreNotDecoded) {
 
 TEST(Crc32, MatchesZlib) {
     Bytes d = MakeData(1, 100003, 1);
-    for (size_t n : {0u, 1u, 7u, 8u, 9u, 1000u, 100003u})
+    for (size_t n : {0u, 1u, 7u, 8u, 9u, 19u, 20u, 39u, 40u, 41u, 59u, 60u, 61u, 1000u, 100003u})
         EXPECT_EQ(Crc32Update(0, d.data(), (uint32_t)n), (uint32_t)crc32(0, d.data(), (uInt)n));
     uint32_t c = Crc32Update(0, d.data(), 500);
     EXPECT_EQ(Crc32Update(c, d.data() + 500, 600), (uint32_t)crc32(0, d.data(), 1100));
