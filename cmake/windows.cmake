@@ -15,12 +15,14 @@ target_compile_definitions(runtime_win PUBLIC ${WIN_DEFS})
 set(RUNTIME_CXX_FLAGS -fno-exceptions -fno-rtti -fno-threadsafe-statics)
 # Size: every setup carries the runtime and the uninstaller, and most of
 # their code runs once (start-up, dialogs, records), so it is built for size
-# (-Os), each function in its own section for the linker to drop unused ones
-# (--gc-sections), without unwind tables (no exceptions; SEH on i686 needs
-# none). Not -fdata-sections: mingw's gcc then puts zero-filled data into
-# .data, in the file. The codec, where the time of an installation goes, is
-# built for speed (-O2, below: as fast as -O3 there, and smaller). bench/size.sh reports the result.
-set(RUNTIME_SIZE_FLAGS -Os -ffunction-sections -fno-asynchronous-unwind-tables -fno-unwind-tables)
+# (-Oz; -Os is about 1 KB larger), each function in its own section for the
+# linker to drop unused ones (--gc-sections), without unwind tables (no
+# exceptions; SEH on i686 needs none) and without the compiler's name in
+# every object (-fno-ident). Not -fdata-sections: mingw's gcc then puts
+# zero-filled data into .data, in the file. The decoder and the CRC, where
+# an installation's time goes, are built for speed (-O2, below; -O3 measured
+# about 2 % faster for 6.7 KB more code). bench/size.sh reports the result.
+set(RUNTIME_SIZE_FLAGS -Oz -fno-ident -ffunction-sections -fno-asynchronous-unwind-tables -fno-unwind-tables)
 set(RUNTIME_SIZE_LINK -Wl,--gc-sections)
 target_compile_options(runtime_win PRIVATE -Wall -Wextra -Wno-unused-parameter ${RUNTIME_CXX_FLAGS}
                        ${RUNTIME_SIZE_FLAGS})
