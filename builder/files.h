@@ -26,10 +26,14 @@ struct FileSpec {
     uint32_t attributeFlags = 0;
     uint32_t overwriteMode = 0;
     uint32_t registerOrder = 0;
-    enum Storage { Compressed, Stored, External } storage = Compressed;
+    // Compressed and Stored data is a gzip member (its CRC is checked at
+    // install time); Stored keeps the bytes uncompressed in stored blocks.
+    // Raw is the bytes as they are, with no checksum (docs/file-data.md).
+    enum Storage { Compressed, Stored, Raw, External } storage = Compressed;
     int level = -1;               // -1: the build's level
     uint32_t conditionFlags = 0;  // 0: no condition list
     std::vector<ConditionSpec> conditions;
+    std::string sourceWhere, targetWhere;  // "FILE:LINE:COL: " of the two keys, for messages
 };
 
 // How the build compresses and splits the data (command line options).
@@ -65,6 +69,15 @@ struct FileStream {
     uint64_t bytesIn = 0, bytesOut = 0;
 };
 
+// The checks of the target paths (files_check.cpp), each error naming the
+// project line: CheckFileSpecTargets on the tables as written (a folder
+// placeholder first, `variables` being the project's own, no unknown
+// placeholder, no "..", device or stream name), CheckResolvedTargets on the
+// final paths (the same, and no two that are one file or folder on Windows).
+bool CheckFileSpecTargets(const std::vector<FileSpec>& specs, const std::vector<std::string>& variables,
+                          std::string& error);
+bool CheckResolvedTargets(const std::vector<ResolvedFile>& files, std::string& error);
+
 // Compresses (in parallel, output byte-identical for any thread count) and
 // lays out the entries. `firstOffset` is where volume 1's stream begins.
 bool BuildFileStream(const std::vector<ResolvedFile>& files, const FileDataOptions& options, uint32_t firstOffset,
@@ -77,6 +90,12 @@ void WriteSelectionTotals(PackageWriter& w, const std::vector<ResolvedFile>& fil
 
 // One gzip member of `data` (the builder's compressor).
 Bytes CompressMember(const Bytes& data, int level, bool useZlib);
+// `data` uncompressed as one gzip member of stored DEFLATE blocks (BTYPE 00,
+// 65535 bytes each at most), with its CRC-32 and length: 18 bytes plus 5
+// per block more than the data.
+Bytes StoredMember(const Bytes& data);
+static const size_t kStoredBlockMax = 65535;
+inline size_t StoredMemberSize(size_t n) { return 18 + 5 * (n ? (n + kStoredBlockMax - 1) / kStoredBlockMax : 1) + n; }
 
 // The name of volume n (n >= 2) of `exePath`: its last three characters
 // replaced by n in three digits.

@@ -8,7 +8,7 @@
 //   flags = ["self_register", "set_last_write_time"]
 //   attributes = ["versioned", "shared"]
 //   overwrite = 0                   # 0-6
-//   storage = "compressed"          # or "stored", "external"
+//   storage = "compressed"          # or "stored", "raw", "external"
 //   level = 9                       # this entry's compression level
 //   register_order = 0
 //   condition = { os = ["xp"], match = "any", compare = [["<Var>", "==", "\"x\""]] }
@@ -118,6 +118,8 @@ bool LoadFileSpecs(const std::string& file, const toml::table& root, std::vector
             error = Where(file, t.source()) + "[[files]] needs a source and a target";
             return false;
         }
+        f.sourceWhere = Where(file, t["source"].node()->source());
+        f.targetWhere = Where(file, t["target"].node()->source());
         uint32_t level = 0xFFFFFFFFu;
         if (!Range(file, t, "component", 0, 0x7FFFFFFF, f.componentIndex, error) ||
             !Range(file, t, "overwrite", 0, layout::kMaxOverwriteMode, f.overwriteMode, error) ||
@@ -131,10 +133,12 @@ bool LoadFileSpecs(const std::string& file, const toml::table& root, std::vector
         std::string storage = GetString(t, "storage", "compressed");
         if (storage == "stored") {
             f.storage = FileSpec::Stored;
+        } else if (storage == "raw") {
+            f.storage = FileSpec::Raw;
         } else if (storage == "external") {
             f.storage = FileSpec::External;
         } else if (storage != "compressed") {
-            error = Where(file, t["storage"].node()->source()) + "'storage' is compressed, stored or external";
+            error = Where(file, t["storage"].node()->source()) + "'storage' is compressed, stored, raw or external";
             return false;
         }
         if (!Conditions(file, t, f, error)) return false;

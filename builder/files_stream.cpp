@@ -137,11 +137,16 @@ void Prepare(const ResolvedFile& f, const FileDataOptions& o, Prepared& p) {
         if (stat(f.sourcePath.c_str(), &st) == 0) mtime = FileTimeOf(st.st_mtime);
         ReadPeVersion(raw, v);
         p.sourceSize = raw.size();
-        if (s.storage == FileSpec::Stored) {
-            flags |= layout::kFileStored;
+        if (s.storage == FileSpec::Raw) {
+            flags |= layout::kFileStored;  // no checksum: asked for by the project
             p.data = std::move(raw);
         } else if (!raw.empty()) {
-            p.data = CompressMember(raw, s.level >= 0 ? s.level : o.level, o.useZlib);
+            // Stored, or compressed data that does not get smaller: stored
+            // blocks in a gzip member, so the installed bytes are still
+            // checked against the CRC.
+            if (s.storage == FileSpec::Compressed)
+                p.data = CompressMember(raw, s.level >= 0 ? s.level : o.level, o.useZlib);
+            if (p.data.empty() || p.data.size() > StoredMemberSize(raw.size())) p.data = StoredMember(raw);
         }
     }
     p.header = EntryHead(f, flags, mtime, v, (uint32_t)p.data.size());
@@ -157,6 +162,28 @@ std::string Human(double bytes) {
 }
 
 }  // namespace
+
+Bytes StoredMember(const Bytes& data) {
+    // RFC 1952 header: ID1 ID2, CM 8, FLG 0, MTIME 0, XFL 0, OS 255 (unknown).
+    static const uint8_t kHeader[10] = {0x1F, 0x8B, 8, 0, 0, 0, 0, 0, 0, 0xFF};
+    Bytes out(kHeader, kHeader + sizeof(kHeader));
+    out.reserve(StoredMemberSize(data.size()));
+    size_t at = 0;
+    do {
+        size_t n = std::min<size_t>(data.size() - at, kStoredBlockMax);
+        bool last = at + n == data.size();
+        // Each block starts on a byte: BFINAL in bit 0, BTYPE 00 in bits 1-2,
+        // the rest of the byte padding; then LEN and NLEN, little-endian.
+        out.push_back(last ? 1 : 0);
+        PutU16LE(out, (uint16_t)n);
+        PutU16LE(out, (uint16_t)~n);
+        out.insert(out.end(), data.begin() + at, data.begin() + at + n);
+        at += n;
+    } while (at < data.size());
+    PutU32LE(out, (uint32_t)crc32(crc32(0, nullptr, 0), data.data(), (uInt)data.size()));
+    PutU32LE(out, (uint32_t)data.size());
+    return out;
+}
 
 Bytes CompressMember(const Bytes& data, int level, bool useZlib) {
     Bytes out;
@@ -194,7 +221,7 @@ bool ResolveFileSpecs(const std::vector<FileSpec>& specs, const std::string& pro
             std::string ansi;
             size_t bad = 0;
             if (!ToAnsi(s.source, ansi, bad)) {
-                error = s.source + ": the source path has a character the package cannot carry";
+                error = s.sourceWhere + s.source + ": the source path has a character the package cannot carry";
                 return false;
             }
             out.push_back({&s, ansi, s.target});  // the path on the installation media
@@ -215,14 +242,14 @@ bool ResolveFileSpecs(const std::vector<FileSpec>& specs, const std::string& pro
             Walk(src, "", rel);
             for (const std::string& r : rel) out.push_back({&s, src + "/" + r, JoinTarget(s.target, r)});
             if (rel.empty()) {
-                error = s.source + ": the folder holds no files";
+                error = s.sourceWhere + s.source + ": the folder holds no files";
                 return false;
             }
         } else if (IsFile(src)) {
             out.push_back({&s, src, folderTarget ? JoinTarget(s.target, last) : s.target});
         }
         if (out.size() == before) {
-            error = s.source + ": no such file";
+            error = s.sourceWhere + s.source + ": no such file";
             return false;
         }
     }
@@ -231,8 +258,8 @@ bool ResolveFileSpecs(const std::vector<FileSpec>& specs, const std::string& pro
         std::string ansi;
         size_t bad = 0;
         if (!ToAnsi(f.target, ansi, bad)) {
-            error = f.target + ": the target path has a character the package cannot carry (byte " +
-                    std::to_string(bad) + ")";
+            error = f.spec->targetWhere + "the target \"" + f.target + "\" (of " + f.sourcePath +
+                    ") has a character the package's code page (Windows-1252) lacks";
             return false;
         }
         f.target = ansi;
@@ -350,7 +377,8 @@ bool AppendFileStream(PackageWriter& w, const Project& project, std::vector<Byte
     volumes.clear();
     if (project.files.empty()) return true;
     std::vector<ResolvedFile> files;
-    if (!ResolveFileSpecs(project.files, project.dir, files, error)) return false;
+    if (!ResolveFileSpecs(project.files, project.dir, files, error) || !CheckResolvedTargets(files, error))
+        return false;
     FileStream stream;
     uint32_t at = w.Offset();
     if (!BuildFileStream(files, project.fileData, at, stream, error)) return false;

@@ -8,7 +8,11 @@
 
 #include <string>
 
+#include "build_options.h"
+#include "executable_resources.h"
+#include "pe_resources.h"
 #include "inspect_log.h"
+#include "package_writer.h"
 #include "inspect_resources.h"
 
 #include "format/package_layout.h"
@@ -202,6 +206,59 @@ void PrintLanguageSets(const char* path, FILE* out) {
     }
 }
 
+namespace {
+
+// The build-options slot of the runtime part (the bytes before the first
+// stored part, the table of contents).
+void PrintBuildOptions(const char* path, uint32_t runtimeEnd, FILE* out) {
+    Bytes image;
+    if (!ReadWholeFile(path, image)) return;
+    if (runtimeEnd < image.size()) image.resize(runtimeEnd);
+    int64_t flags = ReadBuildOptions(image);
+    if (flags < 0) {
+        std::fprintf(out, "build options: none (no slot)\n");
+        return;
+    }
+    std::fprintf(out, "build options: 0x%08X\n  deployment exit codes: %s\n", (uint32_t)flags,
+                 (flags & layout::buildopts::kDeploymentExitCodes) ? "yes" : "no");
+}
+
+// The executable's own resources: the program icon's group, the version
+// strings and the manifest's execution level.
+void PrintExecutableResources(const char* path, FILE* out) {
+    Bytes image;
+    ResTree tree;
+    std::string why;
+    if (!ReadWholeFile(path, image) || !ReadResources(image, tree, why)) {
+        std::fprintf(out, "executable resources: unreadable (%s)\n", why.c_str());
+        return;
+    }
+    std::fprintf(out, "executable resources:\n");
+    if (ResLeaf* g = tree.Find(kRtGroupIcon, kProgramIconGroup)) {
+        uint32_t n = g->data.size() >= 6 ? (g->data[4] | g->data[5] << 8) : 0;
+        std::fprintf(out, "  icon %u: %u image(s)", kProgramIconGroup, n);
+        for (uint32_t i = 0; i < n && 6 + 14 * (i + 1) <= g->data.size(); i++) {
+            const uint8_t* e = &g->data[6 + 14 * i];
+            std::fprintf(out, " %ux%u/%ubpp", e[0] ? e[0] : 256, e[1] ? e[1] : 256, e[6] | e[7] << 8);
+        }
+        std::fprintf(out, "\n");
+    } else {
+        std::fprintf(out, "  icon %u: none\n", kProgramIconGroup);
+    }
+    std::vector<std::pair<std::string, std::string>> strings;
+    ResLeaf* v = tree.Find(kRtVersion, kVersionId);
+    if (v && ReadVersionStrings(v->data, strings)) {
+        for (const auto& s : strings) std::fprintf(out, "  version %s = %s\n", s.first.c_str(), Q(ByteString(s.second.c_str())).c_str());
+    } else {
+        std::fprintf(out, "  version: none\n");
+    }
+    ResLeaf* m = tree.Find(kRtManifest, kManifestId);
+    std::string level = m ? ExecutionLevelOf(std::string(m->data.begin(), m->data.end())) : "";
+    std::fprintf(out, "  execution level: %s\n", level.empty() ? "(none)" : level.c_str());
+}
+
+}  // namespace
+
 bool InspectSetup(const char* path, FILE* out) {
     // An uninstaller carries a log instead of a package.
     InspectLogResult log = InspectUninstallLog(path, out);
@@ -218,6 +275,9 @@ bool InspectSetup(const char* path, FILE* out) {
     std::fprintf(out, "package header: %u bytes\n", h.Length);
     for (const HeaderField& f : kHeaderFields)
         std::fprintf(out, "  %-20s %u\n", f.name, h.ReadU32BE(f.offset));
+
+    PrintBuildOptions(path, h.ReadU32BE(layout::hdr::kTocOffset), out);
+    PrintExecutableResources(path, out);
 
     for (const FolderName& f : kFolderNames) (g_Setup.*f.value).Assign(f.name);
     ClearToc();

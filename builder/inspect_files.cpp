@@ -28,7 +28,7 @@ bool InspectFileStream(const char* path, FILE* out) {
         }
         UnpermuteBytes(target);
         const char* storage = (e.fileFlags & layout::kFileExternal) ? "external"
-                              : (e.fileFlags & layout::kFileStored) ? "stored"
+                              : (e.fileFlags & layout::kFileStored) ? "raw"
                                                                     : "compressed";
         std::fprintf(out, "  #%u %s %s %u bytes, flags 0x%X (overwrite %u), attributes 0x%X, component %u, types %u,"
                      " version %u.%u.%u.%u, translation 0x%08X, volumes %u-%u",

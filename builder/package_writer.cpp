@@ -1,5 +1,6 @@
 #include "package_writer.h"
 #include "uninstaller_item.h"
+#include "executable_resources.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -121,6 +122,8 @@ bool BuildSetup(const Project& project, const std::string& runtimePath, const st
         error = runtimePath + ": cannot read the setup runtime";
         return false;
     }
+    if (!SetExecutableResources(project, runtime, runtimePath, error)) return false;
+    if (!SetBuildOptions(runtime, project.executable.BuildFlags(), runtimePath, error)) return false;
     PackageWriter w(std::move(runtime));
     // The table of contents: twice sealed, addressed by header words 0 and 4.
     TocModel toc = project.toc;

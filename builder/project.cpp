@@ -80,5 +80,8 @@ bool LoadProject(const std::string& path, Project& out, std::string& error) {
         error = problem.message;
         return false;
     }
-    return LoadFileSpecs(path, root, out.files, error);
+    if (!LoadFileSpecs(path, root, out.files, error)) return false;
+    std::vector<std::string> variables;
+    for (const VariableModel& v : out.toc.variables) variables.push_back(v.name);
+    return CheckFileSpecTargets(out.files, variables, error);
 }

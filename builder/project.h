@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "build_options.h"
 #include "languages.h"
 #include "toc_model.h"
 #include "files.h"
@@ -30,6 +31,7 @@ struct Project {
     std::string dir;   // its folder: relative sources are taken from here
     ProductSettings product;
     PackageSettings package;
+    ExecutableSettings executable;  // [options] deployment_exit_codes
     TocModel toc;  // everything the table of contents carries
     std::vector<FileSpec> files;  // [[files]] (files_project.cpp)
     ResourcesModel resources;     // [resources] (resources_project.cpp)

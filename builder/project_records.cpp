@@ -6,6 +6,7 @@
 
 #include "project.h"
 #include "project_toc.h"
+#include "uninstall/protected_keys.h"
 
 namespace {
 
@@ -124,7 +125,18 @@ void ReadValue(Fields& f, RegistryValueModel& v) {
     v.condition = ReadCondition(f);
 }
 
-void ReadKey(Fields& f, RegistryKeyModel& k, bool top, int depth) {
+// A removal code that deletes a key that existed before the installation
+// (2, 3, 4) is refused for a root and for the shared keys of
+// uninstall/protected_keys.h; the uninstaller keeps them anyway.
+void CheckRemoval(Fields& f, uint32_t root, const std::string& path, uint32_t removal) {
+    if (removal < 2 || !f.problem.ok()) return;
+    if (IsProtectedRegistryKey(root, path.data(), (uint32_t)path.size()))
+        f.Fail("removal", std::to_string(removal) + " would delete \"" + (path.empty() ? std::string("(the root)") : path) +
+                              "\", a root or a registry key that the system and other programs share; "
+                              "use removal 0 or 1 and remove your own subkey instead");
+}
+
+void ReadKey(Fields& f, RegistryKeyModel& k, bool top, int depth, uint32_t root, const std::string& parent) {
     std::vector<KeySpec> keys = {{"key", ValueKind::String}, {"removal", ValueKind::Integer},
                                  {"condition", ValueKind::Table}, {"values", ValueKind::ArrayOfTables},
                                  {"subkeys", ValueKind::ArrayOfTables}};
@@ -138,6 +150,8 @@ void ReadKey(Fields& f, RegistryKeyModel& k, bool top, int depth) {
     if (!(top && k.name.empty()) && !ValidKeyPath(k.name))
         f.Fail("key", "is a key path such as \"Software\\\\Vendor\\\\Product\" (no empty parts)");
     k.removal = f.Number("removal", 0, 4, 0);
+    std::string path = parent.empty() ? k.name : k.name.empty() ? parent : parent + "\\" + k.name;
+    CheckRemoval(f, root, path, k.removal);
     k.condition = ReadCondition(f);
     if (top && k.name.empty() && (f.Has("removal") || f.Has("condition")))
         f.Fail("key", "is empty (the root itself), which takes no removal or condition");
@@ -154,7 +168,7 @@ void ReadKey(Fields& f, RegistryKeyModel& k, bool top, int depth) {
             Fields sf(f.problem, *n.as_table(), f.section + " subkey #" + std::to_string(++i));
             if (!sf.Has("key")) sf.Fail(nullptr, "'key' is required");
             k.subkeys.emplace_back();
-            ReadKey(sf, k.subkeys.back(), false, depth + 1);
+            ReadKey(sf, k.subkeys.back(), false, depth + 1, root, path);
         }
 }
 
@@ -162,7 +176,7 @@ void ReadRegistry(Fields& f, TocModel& toc) {
     Required(f, {"root"});
     uint32_t root = f.Choice("root", RootKeyNames(), 0x80000002u);
     RegistryKeyModel k;
-    ReadKey(f, k, true, 0);
+    ReadKey(f, k, true, 0, root, "");
     RegistryKeyModel& tree = toc.trees[root - 0x80000000u];
     if (k.name.empty()) {  // values and subkeys right under the root
         for (auto& v : k.values) tree.values.push_back(v);

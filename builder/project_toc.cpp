@@ -2,6 +2,7 @@
 // The record lists are in project_records.cpp.
 #include "project_toc.h"
 
+#include "pe_resources.h"
 #include "project.h"
 
 namespace {
@@ -97,15 +98,25 @@ void ReadProduct(const toml::table& root, Project& p, Problem& pr) {
     Put(s.toc.UninstallRoot, f.Text("uninstall_root", "<InstallDir>"));
     Put(s.toc.PluginText, f.Text("plugin_text"));
     Put(s.toc.UpdateVersion, f.Text("version", "1.0"));
+    p.executable.icon = f.Text("icon");
+    p.executable.description = f.Text("description");
+    p.executable.copyright = f.Text("copyright");
 }
 
 void ReadOptions(const toml::table& root, Project& p, Problem& pr) {
     Fields f(pr, Section(root, "options"), "[options]");
     std::vector<KeySpec> keys;
     for (const OptionName& o : kOptions) keys.push_back({o.name, ValueKind::Boolean});
+    keys.push_back({"deployment_exit_codes", ValueKind::Boolean});  // the executables, not the package
+    keys.push_back({"execution_level", ValueKind::String});
     if (!f.Check(keys)) return;
+    p.executable.levelGiven = f.Has("execution_level");
+    p.executable.executionLevel = f.Text("execution_level", "admin");
+    if (!ExecutionLevelName(p.executable.executionLevel))
+        f.Fail("execution_level", "must be \"admin\", \"highest\" or \"user\"");
     for (const OptionName& o : kOptions)
         if (f.Bool(o.name, o.def)) p.toc.settings->options |= o.bit;
+    p.executable.deploymentExitCodes = f.Bool("deployment_exit_codes", false);
 }
 
 void ReadDestinationFromRegistry(const toml::table& root, Project& p, Problem& pr) {
@@ -323,7 +334,8 @@ const std::vector<KeySpec>& ProductKeys() {
         {"window_title", ValueKind::String},  {"registry_root", ValueKind::String},
         {"registry_key", ValueKind::String},  {"version_value", ValueKind::String},
         {"uninstaller", ValueKind::String},   {"uninstall_root", ValueKind::String},
-        {"plugin_text", ValueKind::String},
+        {"plugin_text", ValueKind::String},   {"icon", ValueKind::String},
+        {"description", ValueKind::String},   {"copyright", ValueKind::String},
     };
     return keys;
 }

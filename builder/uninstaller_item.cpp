@@ -36,6 +36,7 @@ bool AppendUninstaller(PackageWriter& w, const Project& project, const std::stri
                        "or set [options] no_uninstaller)";
         return false;
     }
+    if (!SetBuildOptions(program, project.executable.BuildFlags(), path, error)) return false;
     Bytes item = CompressMember(program, project.fileData.level, project.fileData.useZlib);
     w.SetWord(layout::hdr::kUninstallerOffset, w.AppendPart(item));
     w.SetWord(layout::hdr::kUninstallerSize, (uint32_t)item.size());

@@ -116,6 +116,8 @@ foreach(src ${WIN_TEST_DLLS})
   set_target_properties(${name} PROPERTIES PREFIX "" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
   target_link_options(${name} PRIVATE ${WIN_LINK} -Wl,--kill-at)
 endforeach()
+# sibling_user.dll imports sibling_lib.dll (a DLL with a library beside it).
+target_link_libraries(sibling_user PRIVATE sibling_lib)
 
 # GoogleTest built with the same cross compiler.
 set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)

@@ -115,4 +115,15 @@ static const uint32_t kCertificateDirectory = 4;
 static const uint32_t kClassicPeOffset = 0x108;
 static const uint32_t kClassicDirectory3Offset = 408;
 
+// ---------------------------------------------------------------- build options
+// A slot in the runtime's and the uninstaller's data that the builder sets in
+// its copy of each (before any signature): 16 bytes of marker, then a
+// little-endian u32 of flags. The images carry the marker once, flags 0.
+namespace buildopts {
+static const char kMarker[] = "Zelvan:BuildOpt";  // 15 characters and the NUL: 16 bytes
+static const uint32_t kMarkerSize = 16;
+static const uint32_t kSlotSize = 20;
+static const uint32_t kDeploymentExitCodes = 0x1u;  // 0 success, 1602/1603/1618/3010/1641 otherwise
+}  // namespace buildopts
+
 }  // namespace layout

@@ -28,7 +28,7 @@ install_dir = "<ProgramFiles>\\Seed"
 [[files]]
 source = "src/a.txt"
 target = "<InstallDir>\\a.txt"
-storage = "stored"
+storage = "raw"
 [[files]]
 source = "src/b.txt"
 target = "<InstallDir>\\sub\\b.txt"

@@ -16,6 +16,10 @@ struct RemovalReport {
     PathSet scheduled;           // their paths
     void Add(const char* kind, const char* what);
     void Scheduled(const char* path);
+    // A logged path or key that is not removed whatever the log says
+    // (IsRemovableLogPath, IsRemovableLogKey): reported as an item that
+    // stayed, and a line "uninstall: refused KIND WHAT" on the debug output.
+    void Refused(const char* kind, const char* what);
 };
 
 // Called between the steps and every few items: the step's text index

@@ -2,6 +2,9 @@
 // directories.
 #include <windows.h>
 
+#include "foundation/run_log.h"
+#include "fsutil/system_library.h"
+
 #include "uninstaller/removal.h"
 
 namespace {
@@ -23,15 +26,14 @@ TargetState ReadTargetState(const char* path) {
     if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data)) return s;
     s.exists = true;
     s.lastWriteTime = ((uint64_t)data.ftLastWriteTime.dwHighDateTime << 32) | data.ftLastWriteTime.dwLowDateTime;
-    DWORD ignored = 0;
-    DWORD size = GetFileVersionInfoSizeA(path, &ignored);
+    uint32_t size = SystemGetFileVersionInfoSize(path, nullptr);
     if (!size) return s;
     ByteString block;
     block.Resize(size);
     VS_FIXEDFILEINFO* info = nullptr;
-    UINT length = 0;
-    if (GetFileVersionInfoA(path, 0, size, block.Data) &&
-        VerQueryValueA(block.Data, "\\", (void**)&info, &length) && info && length >= sizeof(*info)) {
+    uint32_t length = 0;
+    if (SystemGetFileVersionInfo(path, size, block.Data) &&
+        SystemVerQueryValue(block.Data, "\\", (void**)&info, &length) && info && length >= sizeof(*info)) {
         s.versionMS = info->dwFileVersionMS;
         s.versionLS = info->dwFileVersionLS;
     }
@@ -41,7 +43,7 @@ TargetState ReadTargetState(const char* path) {
 // Calls the DllUnregisterServer export of a registered shared file. True
 // when it was called and answered S_OK.
 bool UnregisterServer(const char* path) {
-    HMODULE m = LoadLibraryExA(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    HMODULE m = (HMODULE)LoadLibraryBeside(path);
     if (!m) return false;
     typedef HRESULT(WINAPI * Unregister)();
     Unregister f = (Unregister)(void*)GetProcAddress(m, "DllUnregisterServer");
@@ -77,25 +79,52 @@ bool IsBackupFolder(const ByteString& folder) {
 }  // namespace
 
 void RemovalReport::Add(const char* kind, const char* what) {
+    RunLogLine("not removed", kind, what);
     if (notRemoved.Length) notRemoved.Append("\r\n");
     notRemoved.Append(kind);
     notRemoved.Append(what);
     notRemovedCount++;
 }
 
+void RemovalReport::Refused(const char* kind, const char* what) {
+    ByteString line("uninstall: refused ");
+    line.Append(kind);
+    line.Append(what);
+    line.AppendByte('\n');
+    OutputDebugStringA(line.CStr());
+    RunLogLine("refused", kind, what);
+    Add(kind, what);
+}
+
+// True (and reported) when the log's path `path` is not removed.
+static bool RefusedPath(const char* path, RemovalReport& report) {
+    if (IsRemovableLogPath(path)) return false;
+    report.Refused("Not a plain absolute path (kept): ", path);
+    return true;
+}
+
 void RemovalReport::Scheduled(const char* path) {
+    RunLogLine("scheduled", "for the next restart:", path);
     scheduled.Add(path);
     scheduledCount++;
 }
 
 int32_t DeleteOrSchedule(const char* path, RemovalReport& report) {
-    if (!Exists(path)) return 1;
+    if (!Exists(path)) {
+        RunLogLine("file", "already missing:", path);
+        return 1;
+    }
     ClearReadOnly(path);
-    if (DeleteFileA(path) || !Exists(path)) return 1;
+    if (DeleteFileA(path) || !Exists(path)) {
+        RunLogLine("file", "removed:", path);
+        return 1;
+    }
+    DWORD error = GetLastError();
     if (MoveFileExA(path, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT)) {
         report.Scheduled(path);
         return 2;
     }
+    RunLogError("file", path, error);
     return -1;
 }
 
@@ -108,6 +137,7 @@ void RemoveSharedFiles(const StringList& shared, PathSet& handled, RemovalReport
         bool registered = ParseSharedEntry(e, path);
         if (!path.Length || handled.Contains(path.CStr())) continue;
         handled.Add(path.CStr());
+        if (RefusedPath(path.CStr(), report)) continue;  // neither counted nor unregistered nor deleted
         if (!key) {  // cannot count: the file stays, it may serve others
             report.Add("Shared file (count not lowered): ", path.CStr());
             continue;
@@ -133,6 +163,7 @@ void RestoreBackups(const StringList& backups, PathSet& handled, RemovalReport& 
     for (const char* e = backups.First(); e; e = backups.Next(e)) {
         BackupLine line;
         if (ParseBackupLine(e, line) != 1) continue;  // not a backup line: nothing to restore
+        if (RefusedPath(line.targetPath.CStr(), report) || RefusedPath(line.backupPath.CStr(), report)) continue;
         if (!Exists(line.backupPath.CStr())) continue;  // the copy is gone: the target is a plain file
         handled.Add(line.targetPath.CStr());
         if (ShouldRestoreBackup(line, ReadTargetState(line.targetPath.CStr())) &&
@@ -153,7 +184,7 @@ void RestoreBackups(const StringList& backups, PathSet& handled, RemovalReport& 
 
 void RemoveFiles(const StringList& files, const PathSet& handled, const OwnFile& own, RemovalReport& report) {
     for (const char* e = files.First(); e; e = files.Next(e)) {
-        if (handled.Contains(e) || own.path.Equals(e, false)) continue;
+        if (handled.Contains(e) || own.path.Equals(e, false) || RefusedPath(e, report)) continue;
         if (DeleteOrSchedule(e, report) < 0) report.Add("File: ", e);
     }
 }
@@ -166,7 +197,10 @@ void RemoveFiles(const StringList& files, const PathSet& handled, const OwnFile&
 static bool RemoveEmptyFolder(const char* d) {
     const DWORD kRetryMs = 50, kRetryFor = 1000;
     for (DWORD waited = 0;; waited += kRetryMs) {
-        if (RemoveDirectoryA(d)) return true;
+        if (RemoveDirectoryA(d)) {
+            RunLogLine("folder", "removed:", d);
+            return true;
+        }
         DWORD e = GetLastError();
         bool held = e == ERROR_SHARING_VIOLATION || e == ERROR_ACCESS_DENIED || e == ERROR_LOCK_VIOLATION;
         if (!held || waited >= kRetryFor) return false;
@@ -176,7 +210,7 @@ static bool RemoveEmptyFolder(const char* d) {
 
 void RemoveDirectories(const StringList& directories, const OwnFile& own, RemovalReport& report) {
     for (const char* d = directories.First(); d; d = directories.Next(d)) {
-        if (GetFileAttributesA(d) == INVALID_FILE_ATTRIBUTES) continue;
+        if (RefusedPath(d, report) || GetFileAttributesA(d) == INVALID_FILE_ATTRIBUTES) continue;
         if (RemoveEmptyFolder(d)) continue;
         if (PathIsUnder(own.path.CStr(), d)) continue;  // left to the clean-up after the end
         bool holdsScheduled = false;
@@ -196,6 +230,6 @@ void RemoveDirectories(const StringList& directories, const OwnFile& own, Remova
 ByteString OutermostFolderHolding(const StringList& directories, const char* ownPath) {
     ByteString best;
     for (const char* d = directories.First(); d; d = directories.Next(d))
-        if (PathIsUnder(ownPath, d) && (!best.Length || lstrlenA(d) < (int)best.Length)) best.Assign(d);
+        if (PathIsUnder(ownPath, d) && IsRemovableLogPath(d) && (!best.Length || lstrlenA(d) < (int)best.Length)) best.Assign(d);
     return best;
 }

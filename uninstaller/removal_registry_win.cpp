@@ -50,6 +50,14 @@ bool IsEmptyKey(HKEY key) {
 struct RegistryWalk {
     RemovalReport& report;
     ByteString path;  // of the key being handled, for the report
+    uint32_t root;         // the root's handle value
+    uint32_t rootLength;   // the length of the root's name at the start of `path`
+
+    // True when the key at `path` may be deleted (IsRemovableLogKey).
+    bool MayDelete() {
+        ByteString under = ByteString::FromBytes(path.Data + rootLength, path.Length - rootLength);
+        return IsRemovableLogKey(root, under.CStr());
+    }
 
     // Handles the values and subkeys recorded under `node`, open as `key`.
     void Children(HKEY key, const LoggedKey& node, uint32_t depth) {
@@ -74,6 +82,11 @@ struct RegistryWalk {
         path.Append(node.name);
         const char* name = ((ByteString&)node.name).CStr();
         KeyAction action = KeyActionFor(node.flags);
+        // A root or a shared key is never deleted: a tree is handled as a
+        // key that stays (its recorded children by their own flags), and
+        // the refusal is reported.
+        bool refused = action != kKeyKeep && !MayDelete();
+        if (refused && action == kKeyRemoveTree) action = kKeyRemoveWhenEmpty;
         if (action == kKeyRemoveTree) {
             if (!DeleteTree(parent, name, depth)) report.Add("Registry: ", path.CStr());
         } else {
@@ -83,7 +96,9 @@ struct RegistryWalk {
                 Children(key, node, depth);
                 bool empty = IsEmptyKey(key);
                 RegCloseKey(key);
-                if (action == kKeyRemoveWhenEmpty && empty && RegDeleteKeyA(parent, name) != ERROR_SUCCESS)
+                if (refused)
+                    report.Refused("Registry (a shared key, kept): ", path.CStr());
+                else if (action == kKeyRemoveWhenEmpty && empty && RegDeleteKeyA(parent, name) != ERROR_SUCCESS)
                     report.Add("Registry: ", path.CStr());
             } else if (r != ERROR_FILE_NOT_FOUND) {
                 report.Add("Registry: ", path.CStr());
@@ -97,7 +112,8 @@ struct RegistryWalk {
 
 void RemoveRegistry(const LoggedKey* roots, RemovalReport& report) {
     for (uint32_t i = 0; i < ulog::kRootCount; i++) {
-        RegistryWalk walk{report, ByteString(RootName(ulog::kRootHandles[i]))};
+        ByteString name(RootName(ulog::kRootHandles[i]));
+        RegistryWalk walk{report, name, ulog::kRootHandles[i], name.Length};
         walk.Children((HKEY)(uintptr_t)ulog::kRootHandles[i], roots[i], 0);
     }
 }

@@ -1,6 +1,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "fsutil/system_library.h"
 #include "uninstaller/ui.h"
 #include "uninstaller/uninstall_texts.h"
 
@@ -67,7 +68,7 @@ bool AskConfirmation(const UninstallTexts& texts) {
 void OpenProgress(const UninstallTexts& texts) {
     g_Progress.texts = &texts;
     HINSTANCE instance = GetModuleHandleA(nullptr);
-    InitCommonControls();
+    InitCommonControlsAtRunTime();
     WNDCLASSA wc = {};
     wc.lpfnWndProc = ProgressProc;
     wc.hInstance = instance;

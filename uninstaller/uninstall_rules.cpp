@@ -2,8 +2,10 @@
 
 #include <cstring>
 
+#include "fsutil/target_path.h"
 #include "format/uninstall_log.h"
 #include "text/variables.h"
+#include "uninstall/protected_keys.h"
 
 namespace {
 
@@ -149,4 +151,18 @@ bool PathIsUnder(const char* path, const char* folder) {
         if (Upper((uint8_t)path[i]) != Upper((uint8_t)folder[i])) return false;
     if (folder[n - 1] == '\\') return true;
     return path[n] == '\\' && m > n + 1;
+}
+
+bool IsRemovableLogPath(const char* path) {
+    uint32_t n = 0;
+    while (path[n]) n++;
+    ByteString normal;
+    if (NormaliseInstallPath(path, n, normal) != kTargetOk || normal.Length <= 3) return false;
+    return normal.Length == n && std::memcmp(normal.Data, path, n) == 0;
+}
+
+bool IsRemovableLogKey(uint32_t root, const char* path) {
+    uint32_t n = 0;
+    while (path[n]) n++;
+    return !IsProtectedRegistryKey(root, path, n);
 }

@@ -90,3 +90,14 @@ struct PathSet {
 ByteString FolderOfPath(const char* path);
 // True when `path` lies inside `folder` (folder, backslash, more).
 bool PathIsUnder(const char* path, const char* folder);
+
+// ---------------------------------------------------------------- what is refused
+// True when a file or folder path of the log may be removed: an absolute
+// drive path below the drive's root, already in its normal form
+// (NormaliseInstallPath gives it back unchanged: no '/', no empty, "." or
+// ".." part, no device or stream name). A log the setup wrote holds only
+// such paths; any other is refused and stays.
+bool IsRemovableLogPath(const char* path);
+// True when a logged key (`path` under the root handle `root`) may be
+// deleted: not a root or a shared key (uninstall/protected_keys.h).
+bool IsRemovableLogKey(uint32_t root, const char* path);

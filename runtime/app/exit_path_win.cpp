@@ -4,6 +4,7 @@
 #include "app/exit_path.h"
 #include "app/initialize.h"
 #include "foundation/file_io.h"
+#include "foundation/run_log.h"
 #include "foundation/setup_state.h"
 #include "package/resources.h"
 #include "uninstall/uninstall_log.h"
@@ -21,8 +22,12 @@ void ExitSetup(int) {
         FileClose(g_Setup.CodecOutput);
         g_Setup.CodecOutput = nullptr;
     }
+    RunLogLine("rollback", "undoing what the uninstall log recorded");
     RollBack();  // 3. undo what the uninstall log recorded
+    RunLogLine("rollback", "done");
     Cleanup();  // 4. the full clean-up
 
-    ExitProcess(ExitCodeFor(false));
+    uint32_t code = ExitCodeFor(false);
+    RunLogNumber("exit", g_Setup.EndReason == kEndCancelled ? "cancelled, exit code" : "failure, exit code", code);
+    ExitProcess(code);
 }

@@ -1,6 +1,5 @@
 // WinMain and the start-up sequence.
 #include <windows.h>
-#include <commctrl.h>
 
 #include "app/command_line.h"
 #include "app/exit_path.h"
@@ -9,7 +8,9 @@
 #include "engine/install_run.h"
 #include "engine/programs.h"
 #include "foundation/errors.h"
+#include "foundation/run_log.h"
 #include "foundation/setup_state.h"
+#include "fsutil/system_library.h"
 #include "package/locator.h"
 #include "package/plugin.h"
 #include "package/resources.h"
@@ -18,10 +19,25 @@
 #include "update/admin_check.h"
 #include "update/previous_install.h"
 #include "update/rights_check.h"
+#include "wizard/destination.h"
 #include "wizard/actions.h"
 
 const char* const kMsgTocNotRead = "Couldn't read TOC. Aborting.";
 const char* const kMsgInitFailed = "Initialization failed. Aborting. Error code: %d";
+
+// Opens the run log of "/LOG" or "/LOG=FILE" and writes its first lines. A
+// log that cannot be made is left out: the run goes on without it.
+static void OpenRunLog(const ByteString& given, const char* exePath) {
+    ByteString path(given);
+    if (!path.Length) {
+        char temp[MAX_PATH + 1] = {};
+        DWORD n = GetTempPathA(MAX_PATH, temp);
+        path = RunLogDefaultPath(n && n <= MAX_PATH ? temp : "", exePath);
+    }
+    if (!RunLogOpen(path.CStr())) return;
+    RunLogLine("setup", exePath);
+    RunLogLine("command line", GetCommandLineA());
+}
 
 int32_t ParseCommandLine(void* instance) {
     SetupState& s = g_Setup;
@@ -55,6 +71,9 @@ int32_t ParseCommandLine(void* instance) {
     CommandLineSwitches sw = ParseSwitches(GetCommandLineA());
     s.Silent = sw.Silent ? 1 : 0;
     s.RevertExitCode = sw.Revert ? 1 : 0;
+    s.HasDestinationSwitch = sw.HasDestination ? 1 : 0;
+    s.DestinationSwitch = sw.Destination;
+    if (sw.Log) OpenRunLog(sw.LogPath, path);
 
     for (uint32_t& r : s.PrerequisiteResults) r = 0xFFFFFFFFu;
 
@@ -76,33 +95,76 @@ static void EnsureTempFolder() {
 
 static void FullCleanup() { Cleanup(); }
 
+// A failed check: its log line, then false.
+static bool Checked(const char* check, const char* result) {
+    RunLogLine("check", check, "-", result);
+    return false;
+}
+
 // The early checks of steps 8 to 13: false ends the setup (each check shows
 // its own message). A launcher runs none of the last four.
 static bool PassesEarlyChecks() {
-    const SetupState& s = g_Setup;
+    SetupState& s = g_Setup;
     bool launcher = s.Toc.LauncherMode != 0;
-    if (RunAutorunCommand()) return false;                   // 8
-    if (!launcher && CheckSingleInstance()) return false;    // 9
-    if (!launcher && !CheckRegistryAccess()) return false;   // 10
-    if (!launcher && !CheckPreviousInstallation()) return false;  // 11
+    if (RunAutorunCommand()) return Checked("autorun command", "started: the setup ends");  // 8
+    if (!launcher && CheckSingleInstance()) {  // 9
+        s.EndReason = kEndAnotherRunning;
+        return Checked("single instance", "another run of this setup is going on");
+    }
+    if (!launcher && !CheckRegistryAccess()) return Checked("registry write access", "refused");  // 10
+    if (!launcher && !CheckPreviousInstallation()) return Checked("previous installation", "the setup ends");  // 11
     if (g_Setup.Toc.PackageKind & kKindUpdate) g_Setup.Options &= ~kOptOfferSecondProgram;  // 12
-    if (!launcher && !ConfirmInstallation()) return false;   // 13
+    if (!launcher && !ConfirmInstallation()) {  // 13
+        s.EndReason = kEndCancelled;
+        return Checked("confirmation", "declined");
+    }
+    RunLogLine("check", "early checks passed");
+    return true;
+}
+
+// Logs the end of the setup with its exit code and returns that code.
+static int Finish(bool success) {
+    uint32_t code = ExitCodeFor(success);
+    RunLogNumber("exit", success ? "success, exit code" : "failure, exit code", code);
+    return (int)code;
+}
+
+// The destination given with "/D=", as if typed on the destination page: a
+// valid one becomes InstallDir; an invalid one shows the page's message.
+// False when the setup must end (an invalid destination in silent mode).
+static bool TakeDestinationSwitch() {
+    SetupState& s = g_Setup;
+    if (!s.HasDestinationSwitch) return true;
+    ByteString folder;
+    if (!ValidateDestination(nullptr, s.DestinationSwitch, folder)) {
+        RunLogLine("destination", "refused:", s.DestinationSwitch.CStr());
+        return !s.Silent;  // the wizard starts from the package's folder
+    }
+    s.InstallDir = folder;
+    RunLogLine("destination", "from /D=:", folder.CStr());
     return true;
 }
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
-    InitCommonControls();   // 1
+    RestrictDllSearch();    // first: nothing is loaded by name from the download folder
+    InitCommonControlsAtRunTime();  // 1
     EnsureTempFolder();     // 2
     ParseCommandLine(instance);  // 3
+    // A silent setup shows no system box that nobody would answer (a
+    // missing disk, a file that cannot be opened, a fault); the programs it
+    // starts inherit the error mode.
+    if (g_Setup.Silent) EndQuietlyOnFault();
     InitFolderValues();     // 4
 
     if (ReadToc() < 0) {    // 5
         ShowMessage(nullptr, kMsgTocNotRead, nullptr, kMbIconHand);
-        return (int)ExitCodeFor(false);
+        return Finish(false);
     }
+    RunLogLine("package", "table of contents read:", g_Setup.Toc.AppName.CStr());
+    RunLogLine("mode", g_Setup.Silent ? "silent" : "wizard");
     PrepareFolders();       // 6
     PreparePackageTexts();  // 7
-    if (!PassesEarlyChecks()) return (int)ExitCodeFor(false);
+    if (!PassesEarlyChecks()) return Finish(false);
 
     SetPhaseRunner(RunPhaseWork);  // each hook's phase: its actions, then its file operations
     int32_t init = Initialize();  // 14 (it calls the plug-in's AdvancedEntry and EntryPoint0)
@@ -111,12 +173,16 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         text.Format(kMsgInitFailed, init);
         ShowMessage(nullptr, text.CStr(), nullptr, kMbIconHand);
         Cleanup();
-        return (int)ExitCodeFor(false);
+        return Finish(false);
     }
+    RunLogLine("check", "initialised");
     if (g_Setup.Toc.RequireAdmin && !IsAdministrator()) {  // 15
+        RunLogLine("check", "administrator rights - missing");
         ShowMessage(nullptr, g_Setup.MessageTable[177].CStr(), nullptr, kMbIconHand);
         ExitSetup(1);
     }
+    if (!TakeDestinationSwitch()) ExitSetup(1);
+    RunLogLine("destination", ByteString(g_Setup.InstallDir).CStr());
 
     if (g_Setup.Silent) {  // 16
         // A run that stops ends through the one exit path: what the
@@ -126,12 +192,12 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         SetShutdownCleanup(FullCleanup);  // a restart cleans up before it asks
         FinishSilentSetup();  // pending replacements, then the restart or the finish actions
         Cleanup();
-        return (int)ExitCodeFor(true);
+        return Finish(true);
     }
     // 17. The wizard: GoNext (hooks not suppressed), then MessageLoop() until
     // the wizard posts its quit code (1 at its end), RunLauncher in launcher
     // mode. Until the wizard lands nothing posts a quit message, so the loop
     // is not entered.
     Cleanup();
-    return (int)ExitCodeFor(true);  // 18
+    return Finish(true);  // 18
 }

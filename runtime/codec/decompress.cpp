@@ -2,6 +2,7 @@
 // around ExpandMember.
 #include "codec/decompress.h"
 
+#include "codec/crc32.h"
 #include "codec/member.h"
 #include "codec/system_text.h"
 #include "engine/file_progress.h"
@@ -33,7 +34,10 @@ const Fallback kFallbacks[] = {
 // back and ends with the failure code instead of reporting a truncated or
 // wrong file as installed.
 int32_t DefaultPrompt(const char* text) {
-    if (g_Setup.Silent) return kIdNo;
+    if (g_Setup.Silent) {
+        LogMessageBox(text, kIdNo, true);
+        return kIdNo;
+    }
     return ShowMessage(ActivePromptOwner(), text, nullptr, kMbYesNo);
 }
 CodecPromptFn g_Prompt = DefaultPrompt;
@@ -59,12 +63,16 @@ ByteString PromptText(int32_t message, uint32_t systemCode) {
 
 void Prompt(int32_t message, uint32_t systemCode) {
     ByteString text = PromptText(message, systemCode);
-    if (g_Prompt(text.CStr()) == kIdNo) ExitSetup(1);
+    if (g_Prompt(text.CStr()) == kIdNo) {
+        g_Setup.EndReason = kEndCancelled;
+        ExitSetup(1);
+    }
 }
 
 struct Call {
     FileHandle source;
     FileHandle destination;
+    ExpandedOutput* out;  // null: not wanted
 };
 
 uint32_t Refill(void* context, uint8_t* buffer, uint32_t capacity) {
@@ -77,6 +85,11 @@ uint32_t Refill(void* context, uint8_t* buffer, uint32_t capacity) {
 void Write(void* context, const uint8_t* data, uint32_t count) {
     Call* c = (Call*)context;
     int32_t n = FileWrite(c->destination, data, count);
+    if (c->out) {
+        if (n > 0) c->out->crc = Crc32Update(c->out->crc, data, (uint32_t)n);
+        if (n > 0) c->out->size += (uint32_t)n;
+        if (n != (int32_t)count) c->out->problem = true;
+    }
     if (n != (int32_t)count) Prompt(kProblemWrite, n < 0 ? FileLastError() : 0);
     if (n > 0) g_Setup.FileBytesWritten += (uint32_t)n;
     SetupState& s = g_Setup;
@@ -86,7 +99,11 @@ void Write(void* context, const uint8_t* data, uint32_t count) {
     }
 }
 
-void Problem(void*, int32_t message) { Prompt(message, message == kProblemRead ? LastChunkError() : 0); }
+void Problem(void* context, int32_t message) {
+    Call* c = (Call*)context;
+    if (c->out) c->out->problem = true;
+    Prompt(message, message == kProblemRead ? LastChunkError() : 0);
+}
 
 }  // namespace
 
@@ -128,7 +145,14 @@ int32_t Expand(Call& c, uint32_t offset) {
 }  // namespace
 
 int32_t DecompressToFile(const char* source, const char* destination, uint32_t offset, uint32_t) {
+    return DecompressToFileChecked(source, destination, offset, nullptr);
+}
+
+int32_t DecompressToFileChecked(const char* source, const char* destination, uint32_t offset,
+                                ExpandedOutput* out) {
+    if (out) *out = ExpandedOutput();
     Call c;
+    c.out = out;
     c.source = OpenPackageFile(source);
     if (!c.source) return kDecompressNoSource;
     c.destination = FileCreate(destination, true);
@@ -143,6 +167,7 @@ int32_t DecompressToFile(const char* source, const char* destination, uint32_t o
 
 int32_t DecompressIntoFile(const char* source, FileHandle destination, uint32_t offset) {
     Call c;
+    c.out = nullptr;
     c.source = OpenPackageFile(source);
     if (!c.source) return kDecompressNoSource;
     c.destination = destination;

@@ -22,6 +22,18 @@ enum : int32_t {
 int32_t DecompressToFile(const char* source, const char* destination, uint32_t offset,
                          uint32_t storedLength = 0);
 
+// What DecompressToFileChecked wrote: the byte count and CRC-32 of the
+// output, and whether a problem was reported on the way (an answer that went
+// on after it leaves a file that must not be used).
+struct ExpandedOutput {
+    uint32_t size = 0;
+    uint32_t crc = 0;
+    bool problem = false;
+};
+// DecompressToFile that also fills `out` (when not null).
+int32_t DecompressToFileChecked(const char* source, const char* destination, uint32_t offset,
+                                ExpandedOutput* out);
+
 // The same into a destination the caller has created and still holds open
 // (read and write): it is written from its start and left open; the caller
 // closes it, and keeps it published in CodecOutput while it is open.

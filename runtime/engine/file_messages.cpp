@@ -4,6 +4,7 @@
 #include "foundation/setup_state.h"
 
 const char* const kMsgInstallFailure = "Failure while trying to install file ";
+const char* const kMsgDamagedEntry = "The installation package is damaged: file entry %d of %d cannot be read.";
 const char* const kMsgNoWritePrivilege =
     "You don't have write privilege to directory '%s'. Please have your system administrator (or "
     "other user with higher privileges) install this software.";

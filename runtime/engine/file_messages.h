@@ -27,6 +27,7 @@ enum : int {
 };
 
 extern const char* const kMsgInstallFailure;     // + the target path
+extern const char* const kMsgDamagedEntry;       // %d: the entry's number, %d: the entry count
 extern const char* const kMsgNoWritePrivilege;   // one %s: the folder
 
 // The language-set text of entry n, or the fallback of this phase.

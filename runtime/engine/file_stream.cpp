@@ -8,6 +8,7 @@
 #include "engine/volume_ui.h"
 #include "format/file_stream_layout.h"
 #include "foundation/errors.h"
+#include "foundation/run_log.h"
 #include "foundation/setup_state.h"
 #include "package/condition_stream.h"
 #include "text/value_format.h"
@@ -108,6 +109,17 @@ void TakeVolumeTable(const uint8_t* words, uint32_t n) {
     s.FirstVolume = s.CurrentVolume;
 }
 
+// True when the entry of `length` bytes (header to volume table) at
+// `position` lies inside 32-bit offsets and its data's end in its first
+// volume, `firstLimit`, is not before the data's start. The next entry then
+// starts behind this one (or in a later volume), so every turn of a loop
+// over the entries moves on through the stream: a loop ends within the
+// stream's bytes whatever entry count the header claims.
+bool DataEndsAfterStart(uint32_t position, uint32_t length, uint32_t firstLimit) {
+    uint64_t dataStart = (uint64_t)position + length;
+    return dataStart <= 0xFFFFFFFFull && firstLimit >= dataStart;
+}
+
 }  // namespace
 
 int32_t ReadFileEntry(FileEntry& entry, ByteString& targetPath, uint32_t* conditionSize) {
@@ -127,9 +139,11 @@ int32_t ReadFileEntry(FileEntry& entry, ByteString& targetPath, uint32_t* condit
     uint32_t whole = layout::kFileEntrySize + entry.nameLength + 4 * n;
     if (!entry.conditionFlags && whole <= (uint32_t)got) {
         // All of it came with the header.
+        const uint8_t* words = h + layout::kFileEntrySize + entry.nameLength;
+        if (!DataEndsAfterStart(s.PackagePosition, whole, LE32(words))) return Damaged(f);
         *conditionSize = 0;
         targetPath.AssignBytes(h + layout::kFileEntrySize, entry.nameLength);
-        TakeVolumeTable(h + layout::kFileEntrySize + entry.nameLength, n);
+        TakeVolumeTable(words, n);
         ClosePackageFile(f);
         return kEntryOk;
     }
@@ -148,7 +162,9 @@ int32_t ReadFileEntry(FileEntry& entry, ByteString& targetPath, uint32_t* condit
 
     uint8_t* words = new (std::nothrow) uint8_t[n * 4];
     if (!words) FatalOutOfMemory();
-    bool ok = FileRead(f, words, n * 4) == (int32_t)(n * 4);
+    bool ok = FileRead(f, words, n * 4) == (int32_t)(n * 4) &&
+              DataEndsAfterStart(s.PackagePosition, layout::kFileEntrySize + *conditionSize + entry.nameLength + 4 * n,
+                                 LE32(words));
     if (ok) TakeVolumeTable(words, n);
     delete[] words;
     if (!ok) return Damaged(f);
@@ -253,7 +269,14 @@ int32_t OpenNextVolume(FileHandle* out) {
     bool failedOnce = false;
     for (;;) {
         if (failedOnce || !PathExists(candidate.CStr())) {
-            if (s.Silent || NextVolumeDialog(candidate) == 0) break;
+            if (s.Silent) {
+                RunLogLine("volume (silent)", "not found:", candidate.CStr(), "-> the setup ends");
+                break;
+            }
+            if (NextVolumeDialog(candidate) == 0) {
+                s.EndReason = kEndCancelled;
+                break;
+            }
         }
         FileHandle f = FileOpenRead(candidate.CStr());
         if (f) {

@@ -9,6 +9,7 @@
 #include "engine/install_files.h"
 #include "engine/replace_decision.h"
 #include "foundation/errors.h"
+#include "foundation/run_log.h"
 #include "foundation/setup_state.h"
 
 namespace {
@@ -138,6 +139,7 @@ int32_t HandleLockedTarget(ByteString& target, int32_t& outcome, ByteString& asi
             g_Setup.PendingReplacements.AppendByte(0);
             g_Setup.PendingReplacements.Append(temp);
             g_Setup.PendingReplacements.AppendByte(0);
+            RunLogLine("file", "in use, replaced at the next restart:", target.CStr());
             target.Assign(temp);
             outcome = kLockedToTemporary;
             return 1;
@@ -293,7 +295,13 @@ bool ProbeWritePrivilege(const char* folder) {
         DeleteFileA(probe.CStr());
         return true;
     }
-    if (GetLastError() != ERROR_ACCESS_DENIED) return true;
+    DWORD error = GetLastError();
+    if (error != ERROR_ACCESS_DENIED) return true;
+    if (g_RunLog.File) {
+        ByteString what("cannot write into ");
+        what.Append(folder);
+        RunLogError("folder", what.CStr(), error);
+    }
     ByteString text;
     const char* arg = folder;
     FillTexts(text, kMsgNoWritePrivilege, &arg, 1);

@@ -5,6 +5,7 @@
 #include "engine/entry_texts.h"
 #include "engine/install_run.h"
 #include "engine/registry_phase.h"
+#include "foundation/run_log.h"
 #include "foundation/setup_state.h"
 #include "text/variables.h"
 #include "uninstall/kept_files.h"
@@ -59,7 +60,16 @@ bool WriteIniList(const PtrArray& entries) {
         IniFilePath(e->file, file);
         KeepFileCopy(file.CStr());  // an existing file, before its first change
         CreateMissingFile(file);
-        WritePrivateProfileStringA(e->section.CStr(), key.CStr(), value.CStr(), file.CStr());
+        BOOL written = WritePrivateProfileStringA(e->section.CStr(), key.CStr(), value.CStr(), file.CStr());
+        if (g_RunLog.File) {
+            ByteString where(file);
+            where.Append(" [");
+            where.Append(e->section);
+            where.Append("] ");
+            where.Append(key);
+            if (written) RunLogLine("ini", "written:", where.CStr());
+            else RunLogError("ini", where.CStr(), GetLastError());
+        }
         UpdateProgress((uint32_t)(100 * (i + 1) / count), 0);
     }
     WritePrivateProfileSectionA(nullptr, nullptr, nullptr);  // flush the INI cache

@@ -8,7 +8,9 @@
 #include "engine/install_run.h"
 #include "format/package_layout.h"
 #include "foundation/errors.h"
+#include "foundation/run_log.h"
 #include "foundation/setup_state.h"
+#include "fsutil/target_path.h"
 #include "text/value_format.h"
 #include "uninstall/uninstall_log.h"
 
@@ -150,13 +152,46 @@ bool CreateFolderBesidePrepared(const ByteString& folder) {
     return true;
 }
 
-// Steps 9 to 11: the target's final form and its folder. False when the
-// installation must stop (the message has been shown).
+// The three placeholder passes over a target text.
+void ExpandTarget(ByteString& text) {
+    ExpandFolderPlaceholders(text);
+    ExpandInstallerPlaceholders(text);
+    ExpandVariables(text);
+    CollapseDoubledBackslashes(text);
+}
+
+// Step 9, checked: the stored target must be a folder placeholder and a
+// path below it (CheckTargetTemplate), and once expanded an absolute drive
+// path with no device or stream name that stays below the expanded folder
+// (NormaliseInstallPath, IsBelowFolder). True with `target` in its normal
+// form; false when the path is refused, after the file's failure message
+// (not shown in silent mode). A package the builder made always passes; the
+// check is for packages made or changed by other means.
+bool ExpandCheckedTarget(ByteString& target) {
+    uint32_t head = 0;
+    int32_t r = CheckTargetTemplate((const char*)target.Data, target.Length, &head);
+    ByteString folder, normalFolder, normal;
+    if (r == kTargetOk) {
+        folder.AssignBytes(target.Data, head);
+        ExpandTarget(folder);
+        r = NormaliseInstallPath((const char*)folder.Data, folder.Length, normalFolder);
+    }
+    ExpandTarget(target);
+    if (r == kTargetOk) r = NormaliseInstallPath((const char*)target.Data, target.Length, normal);
+    if (r == kTargetOk && !IsBelowFolder(normal, normalFolder)) r = kTargetClimbs;
+    if (r != kTargetOk) {
+        ByteString text(kMsgInstallFailure);
+        text.Append(target);
+        ShowError(nullptr, text.CStr(), nullptr);
+        return false;
+    }
+    target = normal;
+    return true;
+}
+
+// Steps 10 and 11: the target's folder. False when the installation must
+// stop (the message has been shown).
 bool PrepareTarget(ByteString& target) {
-    ExpandFolderPlaceholders(target);
-    ExpandInstallerPlaceholders(target);
-    ExpandVariables(target);
-    CollapseDoubledBackslashes(target);
     ByteString folder = FolderOfPath(target);
     if (folder.Length && folder.Equals(g_PreparedFolder, true)) return true;
     if (folder.Length > 3 && !CreateFolderBesidePrepared(folder) &&
@@ -171,6 +206,11 @@ bool PrepareTarget(ByteString& target) {
     return true;
 }
 
+// The run log's line for one file outcome: "file: OUTCOME TARGET".
+inline void LogFile(const char* outcome, ByteString& target) {
+    if (g_RunLog.File) RunLogLineSlow("file", outcome, target.CStr(), nullptr);
+}
+
 // The outcome of one entry for the loop.
 enum EntryResult { kEntryDone, kEntrySkipped, kEntryStop };
 
@@ -178,10 +218,13 @@ EntryResult InstallEntry(FileEntry& e, ByteString& target, uint32_t dataPosition
     SetupState& s = g_Setup;
     // 6. selection
     if (!s.Silent && s.WizardHasSelectionPages &&
-        !IsEntryWanted(s.SelectedInstallType, e.componentIndex, e.installTypes, s.ComponentSelected))
+        !IsEntryWanted(s.SelectedInstallType, e.componentIndex, e.installTypes, s.ComponentSelected)) {
+        LogFile("skipped (not in the selection):", target);
         return kEntrySkipped;
+    }
     // 7. conditions
     if (!EvaluateConditions(e.condition)) {
+        LogFile("skipped (its conditions fail):", target);
         ReportFileProgress(e.dataSize);
         return kEntrySkipped;
     }
@@ -189,11 +232,27 @@ EntryResult InstallEntry(FileEntry& e, ByteString& target, uint32_t dataPosition
     ByteString source;
     if (e.fileFlags & layout::kFileExternal) {
         int32_t r = ResolveExternalFile(e, source, dataPosition, &consumed);
-        if (r == 0) return kEntrySkipped;
-        if (r < 0) return kEntryStop;
+        if (r == 0) {
+            LogFile("skipped (external source not found):", target);
+            return kEntrySkipped;
+        }
+        if (r < 0) {
+            LogFile("failed (external source):", target);
+            return kEntryStop;
+        }
     }
-    // 9-11. target path, folder, write privilege
-    if (!PrepareTarget(target)) return kEntryStop;
+    // 9. target path. A refused one fails as a write that fails (below):
+    // skipped, and a silent run ends and is rolled back.
+    if (!ExpandCheckedTarget(target)) {
+        LogFile("failed (a target path the setup refuses):", target);
+        if (s.Silent) ExitSetup(1);
+        return kEntrySkipped;
+    }
+    // 10, 11. folder, write privilege
+    if (!PrepareTarget(target)) {
+        LogFile("failed (its folder cannot be made or written):", target);
+        return kEntryStop;
+    }
     // 12, 13
     if (s.Toc.LauncherMode) {
         s.LauncherCleanupList.Append(target);
@@ -214,6 +273,7 @@ EntryResult InstallEntry(FileEntry& e, ByteString& target, uint32_t dataPosition
         existed = true;
         SetFileAttributesA(target.CStr(), attributes & ~(DWORD)FILE_ATTRIBUTE_READONLY);
         if (!ShouldReplace(e, target.CStr())) {
+            LogFile("skipped (the existing file is kept by the replace rule):", target);
             SetFileAttributesA(target.CStr(), attributes);
             ReportFileProgress(e.dataSize);
             return kEntrySkipped;
@@ -227,6 +287,7 @@ EntryResult InstallEntry(FileEntry& e, ByteString& target, uint32_t dataPosition
         // The file in use stays as it was, read-only attribute included.
         if (existed && GetFileAttributesA(target.CStr()) != INVALID_FILE_ATTRIBUTES)
             SetFileAttributesA(target.CStr(), attributes);
+        LogFile("skipped (in use, left as it is):", target);
         ReportFileProgress(e.dataSize);
         return kEntrySkipped;
     }
@@ -246,6 +307,11 @@ EntryResult InstallEntry(FileEntry& e, ByteString& target, uint32_t dataPosition
     bool written = created ? WriteCreatedTarget(e, created, target, dataPosition)
                            : WriteTarget(e, source, target, dataPosition);
     if (!written) {
+        if (g_RunLog.File) {
+            uint32_t error = GetLastError();
+            LogFile("failed (its data could not be written):", target);
+            RunLogError("file", "the last system error", error);
+        }
         // The package ended early or a write failed: a silent run cannot
         // ask, so it ends and is rolled back (never a short file reported as
         // installed).
@@ -257,6 +323,7 @@ EntryResult InstallEntry(FileEntry& e, ByteString& target, uint32_t dataPosition
     if (!created) ApplyFileAttributes(target.CStr(), e);
     if (outcome == kLockedMovedAside) MoveFileExA(aside.CStr(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
     if (e.fileFlags & layout::kFileSelfRegister) QueueSelfRegistration(s.SelfRegistrationList, target.CStr(), (int32_t)e.registerOrder);
+    LogFile(outcome == kLockedToTemporary ? "installed (to its temporary file):" : "installed:", target);
     return kEntryDone;
 }
 
@@ -270,6 +337,9 @@ bool InstallFiles() {
     if (s.CurrentVolumePath.Length == 0) s.CurrentVolumePath = s.ExePath;
     uint32_t count = s.PackageHeader.ReadU32BE(layout::hdr::kFileCount);
     s.PackagePosition = s.PackageHeader.ReadU32BE(layout::hdr::kFileOffset);
+    // No volume table yet: one left by a resource read before the phase (the
+    // uninstaller's) must not lead Resynchronise anywhere.
+    SetVolumeTable(nullptr, 0);
     bool consumed = false;
     FileEntry entry;  // its condition set lives until the next entry is read into it
     for (uint32_t i = 0; i < count; i++) {
@@ -280,11 +350,21 @@ bool InstallFiles() {
 
         ByteString target;
         uint32_t conditionSize = 0;
-        if (ReadFileEntry(entry, target, &conditionSize) != kEntryOk) continue;
-        uint32_t dataPosition = EntryDataPosition(entry, conditionSize);
-        s.PackagePosition = dataPosition;
-        UnpermuteBytes(target);
-        if (InstallEntry(entry, target, dataPosition, consumed) == kEntryStop) {
+        // An entry that cannot be read leaves the rest of the stream out of
+        // reach: the phase stops (and the run is rolled back), never a run
+        // that reports success without the later files.
+        int32_t read = ReadFileEntry(entry, target, &conditionSize);
+        if (read != kEntryOk) {
+            ByteString text;
+            text.Format(kMsgDamagedEntry, (int32_t)(i + 1), (int32_t)count);
+            ShowError(nullptr, text.CStr(), nullptr);
+        }
+        uint32_t dataPosition = read == kEntryOk ? EntryDataPosition(entry, conditionSize) : 0;
+        if (read == kEntryOk) {
+            s.PackagePosition = dataPosition;
+            UnpermuteBytes(target);
+        }
+        if (read != kEntryOk || InstallEntry(entry, target, dataPosition, consumed) == kEntryStop) {
             FreeFileEntry(entry);
             HoldPackageFile(false);
             s.InstallingFiles = 0;

@@ -17,6 +17,7 @@
 #include "engine/registry_phase.h"
 #include "engine/shortcuts.h"
 #include "engine/text_edits.h"
+#include "foundation/run_log.h"
 #include "foundation/setup_state.h"
 #include "fsutil/file_utils.h"
 #include "package/plugin.h"
@@ -89,6 +90,9 @@ void ExpandRunRecordTexts() {
 void EnterPhase(uint32_t phase, int message, const char* fallback) {
     SetupState& s = g_Setup;
     s.InstallPhase = phase;
+    static const char* const kNames[] = {"", "files", "music", "slideshow", "registry", "INI files",
+                                         "text edits", "shortcuts", "registrations"};
+    RunLogLine("phase", phase < 9 ? kNames[phase] : "?");
     if (message && !s.Silent && s.ProgressWindow)
         SetDlgItemTextA((HWND)s.ProgressWindow, kStatusLine, s.Message(message, fallback));
     UpdateProgress(0, 0);
@@ -162,14 +166,17 @@ bool RunInstallation(void* progressWindow) {
     if (s.Silent) {                                    // 2
         CallSilentPageHooks();
         RunPrerequisiteStep();
-        if (!EnoughDiskSpace()) return false;          // no message, nothing written yet
+        if (!EnoughDiskSpace()) {                      // no message, nothing written yet
+            RunLogLine("check", "disk space - not enough on the destination drive");
+            return false;
+        }
+        RunLogLine("check", "disk space - enough");
     }
 
     const char* installDir = GetVariableText("<InstallDir>");   // 3
     if (installDir && lstrlenA(installDir) > 3 && !CreateDirectoryPath(installDir, false)) return false;
 
-    ExpandRunRecordTexts();                            // 4
-    ExpandTextEditTexts(s.Toc.TextEdits);
+    ExpandRunRecordTexts();                            // 4: once; a second pass would expand what the first produced
 
     EnterPhase(1, 0, nullptr);                         // 5: files (status per file)
     if (!InstallFiles()) return false;
@@ -198,7 +205,11 @@ bool RunInstallation(void* progressWindow) {
 
     EnterPhase(8, kMsgRegistrationStatus, "Registering files...");  // 12
     RegisterQueuedFiles(s.SelfRegistrationList);       // failures shown together; the run goes on
-    if (!FinishUninstallLog(progressWindow)) return false;
+    if (!FinishUninstallLog(progressWindow)) {
+        RunLogLine("uninstall log", "not written");
+        return false;
+    }
+    RunLogLine("uninstall log", "written");
 
     UpdateProgress(100, 0);                            // 13
     FinishRun();                                       // 14

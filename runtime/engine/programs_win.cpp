@@ -5,6 +5,7 @@
 #include "app/exit_path.h"
 #include "engine/programs.h"
 #include "foundation/errors.h"
+#include "foundation/run_log.h"
 #include "foundation/setup_state.h"
 #include "resources/resource_ids.h"
 #include "text/variables.h"
@@ -34,7 +35,11 @@ bool StartProcess(const char* commandLine, const char* folder, PROCESS_INFORMATI
 
 void StartAndForget(const char* commandLine, const char* folder) {
     PROCESS_INFORMATION pi = {};
-    if (!StartProcess(commandLine, folder, pi)) return;
+    if (!StartProcess(commandLine, folder, pi)) {
+        RunLogError("program", commandLine, GetLastError());
+        return;
+    }
+    RunLogLine("program", commandLine, "- started");
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
 }
@@ -122,8 +127,12 @@ void RestartComputer() {
         CloseHandle(token);
     }
     if (g_ShutdownCleanup) g_ShutdownCleanup();
+    g_Setup.RestartState = kRestartStarted;
+    RunLogLine("restart", "the computer is restarted");
+    uint32_t code = ExitCodeFor(true);
+    RunLogNumber("exit", "success, exit code", code);
     ExitWindowsEx(EWX_REBOOT, 0);
-    ExitProcess(ExitCodeFor(true));
+    ExitProcess(code);
 }
 
 bool RunAndWait(const char* commandLine, const char* workingFolder) {
@@ -151,8 +160,16 @@ bool RunAndWait(const char* commandLine, const char* workingFolder) {
             if (r != WAIT_OBJECT_0 + 1) break;  // ended, or the wait failed
             PumpMessages();
         }
+        DWORD code = 0;
+        if (g_RunLog.File && GetExitCodeProcess(pi.hProcess, &code)) {
+            ByteString text(commandLine);
+            text.Append(" - exit code");
+            RunLogNumber("program", text.CStr(), (int32_t)code);
+        }
         CloseHandle(pi.hThread);
         CloseHandle(pi.hProcess);
+    } else {
+        RunLogError("program", commandLine, GetLastError());
     }
     if (owner) EnableWindow(owner, TRUE);
     if (dialog) DestroyWindow(dialog);
@@ -161,6 +178,10 @@ bool RunAndWait(const char* commandLine, const char* workingFolder) {
 
 void FinishSilentSetup() {
     uint32_t o = g_Setup.Options;
+    if (g_Setup.PendingReplacements.Length) {
+        g_Setup.RestartState = kRestartNeeded;
+        RunLogLine("restart", "files in use are replaced at the next restart");
+    }
     RegisterPendingReplacements();
     if (o & kOptRestartComputer) RestartComputer();
     auto both = [o](uint32_t a, uint32_t b) { return (o & a) && (o & b); };

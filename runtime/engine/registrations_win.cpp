@@ -6,16 +6,20 @@
 #include "engine/file_rules.h"
 #include "engine/registrations.h"
 #include "foundation/errors.h"
+#include "foundation/run_log.h"
 #include "foundation/setup_state.h"
+#include "fsutil/system_library.h"
 #include "text/variables.h"
 
 namespace {
 
 typedef HRESULT(STDAPICALLTYPE* RegisterServerFn)();
 
-// LoadTypeLib and RegisterTypeLib with critical-error boxes suppressed.
+// LoadTypeLib and RegisterTypeLib with critical-error boxes suppressed; the
+// modes in force before (a silent setup's) come back afterwards.
 bool RegisterTypeLibrary(const char* path) {
-    SetErrorMode(SEM_FAILCRITICALERRORS);
+    UINT previous = SetErrorMode(SEM_FAILCRITICALERRORS);
+    SetErrorMode(previous | SEM_FAILCRITICALERRORS);
     CoInitialize(nullptr);
     WCHAR wide[MAX_PATH] = {};
     MultiByteToWideChar(CP_ACP, 0, path, -1, wide, MAX_PATH);
@@ -25,7 +29,7 @@ bool RegisterTypeLibrary(const char* path) {
     if (ok) ok = SUCCEEDED(RegisterTypeLib(lib, wide, nullptr));
     if (lib) lib->Release();
     CoUninitialize();
-    SetErrorMode(0);
+    SetErrorMode(previous);
     return ok;
 }
 
@@ -48,7 +52,7 @@ bool StartLocalServer(const char* path) {
 bool RegisterInProcessServer(const char* path) {
     OleInitialize(nullptr);
     bool ok = false;
-    HMODULE lib = LoadLibraryA(path);
+    HMODULE lib = (HMODULE)LoadLibraryBeside(path);  // its own libraries beside it
     if (lib) {
         RegisterServerFn fn = (RegisterServerFn)(void*)GetProcAddress(lib, "DllRegisterServer");
         ok = fn && fn() == 0;
@@ -75,6 +79,7 @@ bool RegisterOne(const ByteString& pathText) {
         default: ok = RegisterInProcessServer(path.CStr()); break;
     }
     SetCurrentDirectoryA(previous);
+    RunLogLine("register", ok ? "registered:" : "failed:", path.CStr());
     return ok;
 }
 

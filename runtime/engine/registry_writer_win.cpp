@@ -15,6 +15,7 @@
 #include "engine/registry_data.h"
 #include "engine/registry_phase.h"
 #include "foundation/errors.h"
+#include "foundation/run_log.h"
 #include "foundation/setup_state.h"
 #include "text/variables.h"
 #include "uninstall/registry_log.h"
@@ -44,9 +45,11 @@ void WriteValue(HKEY key, RegistryValue* v, Counters c) {
     LONG rc = RegSetValueExA(key, v->name.CStr(), 0, v->type, bytes.Data, bytes.Length);
     if (rc == ERROR_SUCCESS) {
         v->result = kResultDone;
+        RunLogLine("registry", "value set:", v->name.Length ? v->name.CStr() : "(default)");
     } else {
         (*c.errors)++;
         v->result = 0;
+        RunLogError("registry", v->name.Length ? v->name.CStr() : "(default)", (uint32_t)rc);
     }
     v->result |= kResultProcessed;
     CountItem(c.done);
@@ -129,7 +132,12 @@ void WriteKeyRecord(HKEY parentKey, RegistryKey* parent, RegistryKey* rec, Count
     while (ok && more) {
         bool last = !NextLevel(rec->name, &at, next);
         HKEY child = nullptr;
-        ok = OpenOrCreate(key, level.CStr(), &child, &disposition) == ERROR_SUCCESS;
+        LONG rc = OpenOrCreate(key, level.CStr(), &child, &disposition);
+        ok = rc == ERROR_SUCCESS;
+        if (g_RunLog.File) {
+            if (ok) RunLogLine("registry", disposition == REG_CREATED_NEW_KEY ? "key created:" : "key opened:", level.CStr());
+            else RunLogError("registry", level.CStr(), (uint32_t)rc);
+        }
         if (key != parentKey) RegCloseKey(key);
         key = ok ? child : parentKey;
         if (!ok) break;

@@ -4,32 +4,46 @@
 #include "engine/file_stream.h"
 #include "engine/setup_libraries.h"
 #include "foundation/setup_state.h"
+#include "package/private_files.h"
 #include "package/resource_records.h"
 #include "text/value_format.h"
 #include "format/package_layout.h"
 
+// The path is published in `outPath` only once the file is held and
+// checked: an expansion that ends the setup half-way (a damaged item in
+// silent mode) leaves no path that the exit path could use.
 bool ExpandItemToTemp(ByteString& outPath, uint32_t offset, uint32_t size, const char* extension) {
-    char name[MAX_PATH];
-    MakeTempFileName(name, extension);
-    outPath.Assign(name);
+    outPath.Clear();
     if (offset == 0 || size == 0) return false;
+    ByteString name;
+    MakePrivateFileName(name, extension);
+    if (!name.Length) return false;
     SetSingleVolumeLimit(offset + size);
-    if (DecompressToFile(g_Setup.ExePath.CStr(), name, offset, size) != kDecompressOk) {
-        DeleteFileA(name);
+    ExpandedOutput written;
+    int32_t r = DecompressToFileChecked(g_Setup.ExePath.CStr(), name.CStr(), offset, &written);
+    // A problem answered with Yes goes on in the file phase; a file the
+    // setup runs or loads must be exactly what the package holds.
+    if (r != kDecompressOk || written.problem || !HoldVerifiedFile(name.CStr(), written.size, written.crc)) {
+        DeleteFileA(name.CStr());
         return false;
     }
+    outPath.Assign(name);
     return true;
 }
 
 bool CopyItemToTemp(ByteString& outPath, uint32_t offset, uint32_t size, const char* extension) {
-    char name[MAX_PATH];
-    MakeTempFileName(name, extension);
-    outPath.Assign(name);
+    outPath.Clear();
+    ByteString name;
+    MakePrivateFileName(name, extension);
+    if (!name.Length) return false;
     SetSingleVolumeLimit(offset + size);
-    if (!CopyStoredData(name, offset, size, false)) {
-        DeleteFileA(name);
+    uint32_t crc = 0;
+    if (!CopyStoredData(name.CStr(), offset, size, false) || !PackageRangeCrc(offset, size, &crc) ||
+        !HoldVerifiedFile(name.CStr(), size, crc)) {
+        DeleteFileA(name.CStr());
         return false;
     }
+    outPath.Assign(name);
     return true;
 }
 
@@ -53,9 +67,7 @@ bool InstallSetupFonts() {
             ok = false;
             break;
         }
-        char fotName[MAX_PATH];
-        MakeTempFileName(fotName, ".FOT");
-        fot.Assign(fotName);
+        MakePrivateFileName(fot, ".FOT");
         CreateScalableFontResourceA(0, fot.CStr(), ttf.CStr(), nullptr);
         AddFontResourceA(fot.CStr());
         ByteString& list = g_Setup.Res.SetupFontList;
@@ -78,7 +90,7 @@ void RemoveSetupFonts() {
         ByteString path = list.Mid(start, end - start);
         if (path.Length) {
             if (first) RemoveFontResourceA(path.CStr());
-            DeleteFileA(path.CStr());
+            DeletePrivateFile(path.CStr());
         }
         first = !first;
         start = end + 2;

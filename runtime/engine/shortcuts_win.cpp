@@ -6,6 +6,7 @@
 #include "engine/install_run.h"
 #include "engine/shortcuts.h"
 #include "foundation/errors.h"
+#include "foundation/run_log.h"
 #include "foundation/setup_state.h"
 #include "fsutil/file_utils.h"
 #include "package/records.h"
@@ -27,12 +28,18 @@ static int32_t MakeShortcut(ShortcutEntry* e) {
     ByteString iconPath;
     int32_t iconIndex = 0;
     SplitIconLocation(e->iconLocation, iconPath, iconIndex);
-    if (!Exists(e->target)) return 0;
+    if (!Exists(e->target)) {
+        RunLogLine("shortcut", "skipped (its target is missing):", e->linkPath.CStr());
+        return 0;
+    }
     ByteString folder;
     if (LinkFolder(e->linkPath, folder)) CreateDirectoryPath(folder.CStr(), true);
     if (!CreateShellLink(e->target.CStr(), e->linkPath.CStr(), "", e->workingFolder.CStr(),
-                         iconPath.CStr(), iconIndex, e->arguments.CStr()))
+                         iconPath.CStr(), iconIndex, e->arguments.CStr())) {
+        RunLogLine("shortcut", "failed:", e->linkPath.CStr());
         return -1;
+    }
+    RunLogLine("shortcut", "created:", e->linkPath.CStr(), e->target.CStr());
     AddLogEntry(g_Setup.Uninstall.fileList, e->linkPath.CStr());
     return 1;
 }

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "engine/source_file.h"
+#include "fsutil/system_library.h"
 
 static uint64_t Join(const FILETIME& t) { return (uint64_t)t.dwLowDateTime | (uint64_t)t.dwHighDateTime << 32; }
 
@@ -17,20 +18,19 @@ bool ReadSourceFileInfo(const char* path, SourceFileInfo& info) {
         info.lastWriteTime = Join(w);
     }
     CloseHandle(h);
-    DWORD ignored = 0;
-    DWORD n = GetFileVersionInfoSizeA(path, &ignored);
+    uint32_t n = SystemGetFileVersionInfoSize(path, nullptr);
     if (n == 0) return true;
     uint8_t* block = new (std::nothrow) uint8_t[n];
     if (!block) return true;
-    if (GetFileVersionInfoA(path, 0, n, block)) {
+    if (SystemGetFileVersionInfo(path, n, block)) {
         VS_FIXEDFILEINFO* fixed = nullptr;
-        UINT len = 0;
-        if (VerQueryValueA(block, "\\", (void**)&fixed, &len) && fixed && len >= sizeof(*fixed)) {
+        uint32_t len = 0;
+        if (SystemVerQueryValue(block, "\\", (void**)&fixed, &len) && fixed && len >= sizeof(*fixed)) {
             info.versionMS = fixed->dwFileVersionMS;
             info.versionLS = fixed->dwFileVersionLS;
         }
         DWORD* pairs = nullptr;
-        if (VerQueryValueA(block, "\\VarFileInfo\\Translation", (void**)&pairs, &len) && pairs && len >= 4)
+        if (SystemVerQueryValue(block, "\\VarFileInfo\\Translation", (void**)&pairs, &len) && pairs && len >= 4)
             info.translation = pairs[0];
     }
     delete[] block;

@@ -130,14 +130,3 @@ bool ApplyTextEditsWith(const PtrArray& edits, const TextEditHost& host) {
     }
     return true;
 }
-
-void ExpandTextEditTexts(const PtrArray& edits) {
-    for (int32_t i = 0; i < edits.Count; i++) {
-        TextEdit* e = (TextEdit*)edits.At(i);
-        ByteString* texts[] = {&e->file, &e->anchor, &e->text};
-        for (ByteString* t : texts) {
-            ExpandInstallerPlaceholders(*t);
-            ExpandVariables(*t);
-        }
-    }
-}

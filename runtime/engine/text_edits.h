@@ -59,6 +59,3 @@ bool ApplyTextEditsWith(const PtrArray& edits, const TextEditHost& host);
 // UpdateProgress (Windows only).
 bool ApplyTextEdits();
 
-// Installer placeholders and variables in the three texts of every record
-// (the start of the install run).
-void ExpandTextEditTexts(const PtrArray& edits);

@@ -3,6 +3,9 @@
 // (MessageBoxA) and errors_host.cpp (standard error, for host tools).
 #include "foundation/errors.h"
 
+#include "format/package_layout.h"
+#include "foundation/build_options.h"
+#include "foundation/run_log.h"
 #include "foundation/setup_state.h"
 
 int32_t SilentAnswer(uint32_t style) {
@@ -17,6 +20,16 @@ int32_t SilentAnswer(uint32_t style) {
     }
 }
 
+void LogMessageBox(const char* text, int32_t answer, bool silent) {
+    if (!g_RunLog.File) return;
+    static const char* const kNames[] = {"none", "OK", "Cancel", "Abort", "Retry", "Ignore", "Yes", "No"};
+    ByteString line(text ? text : "");
+    line.ReplaceByte('\r', ' ', 0, line.Length);
+    line.ReplaceByte('\n', ' ', 0, line.Length);
+    const char* name = answer >= 0 && answer <= kIdNo ? kNames[answer] : "other";
+    RunLogLine(silent ? "message (silent)" : "message", line.CStr(), "->", name);
+}
+
 const char* MessageTitle(const char* title) {
     if (title && title[0]) return title;
     if (g_Setup.WizardTitle.Length) return g_Setup.WizardTitle.CStr();
@@ -24,7 +37,18 @@ const char* MessageTitle(const char* title) {
     return "Zelvan Installer";
 }
 
+uint32_t DeploymentExitCode(bool success, uint8_t endReason, uint8_t restartState) {
+    if (success) {
+        static const uint32_t kByRestart[] = {0, 3010, 1641};  // kRestartNone, Needed, Started
+        return restartState <= kRestartStarted ? kByRestart[restartState] : 0;
+    }
+    static const uint32_t kByReason[] = {1603, 1602, 1618};  // kEndFailed, Cancelled, AnotherRunning
+    return endReason <= kEndAnotherRunning ? kByReason[endReason] : 1603;
+}
+
 uint32_t ExitCodeFor(bool success) {
+    if (BuildOptionFlags() & layout::buildopts::kDeploymentExitCodes)
+        return DeploymentExitCode(success, g_Setup.EndReason, g_Setup.RestartState);
     bool one = g_Setup.RevertExitCode ? !success : success;
     return one ? 1u : 0u;
 }

@@ -33,6 +33,10 @@ int32_t SilentAnswer(uint32_t style);
 // else the window title, else "Zelvan Installer".
 const char* MessageTitle(const char* title);
 
+// Notes a box in the run log: "message (silent): TEXT -> Yes" (line breaks of
+// the text become blanks). Off, it costs one test.
+void LogMessageBox(const char* text, int32_t answer, bool silent);
+
 int32_t ShowMessage(WindowHandle owner, const char* text, const char* title, uint32_t style);
 // Stop icon with OK; a null text shows "Out of memory".
 int32_t ShowError(WindowHandle owner, const char* text, const char* title);
@@ -44,5 +48,17 @@ int32_t ShowError(WindowHandle owner, const char* text, const char* title);
 const char* FatalErrorText(const char* text);
 
 // Process exit code for an internal success or failure, by the convention:
-// success 1 / failure 0, inverted when RevertExitCode is set.
+// success 1 / failure 0, inverted when RevertExitCode is set. A setup built
+// with deployment exit codes (BuildOptionFlags) gives DeploymentExitCode
+// instead, "/REVERT" or not.
 uint32_t ExitCodeFor(bool success);
+
+// Why a setup ends without success, and whether a restart is due: set where
+// it happens (SetupState EndReason, RestartState); only deployment exit codes
+// tell them apart.
+enum : uint8_t { kEndFailed = 0, kEndCancelled = 1, kEndAnotherRunning = 2 };
+enum : uint8_t { kRestartNone = 0, kRestartNeeded = 1, kRestartStarted = 2 };
+// The codes deployment tools read (docs/command-line.md): success 0, 3010
+// when a restart is needed, 1641 when the setup started it; failure 1603,
+// 1602 when cancelled, 1618 when another run of the setup is going on.
+uint32_t DeploymentExitCode(bool success, uint8_t endReason, uint8_t restartState);

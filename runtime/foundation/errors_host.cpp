@@ -31,8 +31,11 @@ int32_t ShowMessage(WindowHandle, const char* text, const char* title, uint32_t 
         if (g_MessageHook) g_MessageHook(text ? text : "", caption, style);
         else std::fprintf(stderr, "[%s] %s\n", caption, text ? text : "");
         if (g_MessageAnswer) return g_MessageAnswer;
+        return SilentAnswer(style);
     }
-    return SilentAnswer(style);
+    int32_t answer = SilentAnswer(style);
+    LogMessageBox(text, answer, true);
+    return answer;
 }
 
 void FatalError(const char* text) {

@@ -7,9 +7,15 @@
 
 int32_t ShowMessage(WindowHandle owner, const char* text, const char* title, uint32_t style) {
     const char* caption = MessageTitle(title);
-    if (g_Setup.Silent) return SilentAnswer(style);
+    if (g_Setup.Silent) {
+        int32_t answer = SilentAnswer(style);
+        LogMessageBox(text, answer, true);
+        return answer;
+    }
     if (!owner) owner = ActiveOwnerWindow();
-    return MessageBoxA((HWND)owner, text ? text : "", caption, style);
+    int32_t answer = MessageBoxA((HWND)owner, text ? text : "", caption, style);
+    LogMessageBox(text, answer, false);
+    return answer;
 }
 
 void FatalError(const char* text) {

@@ -24,11 +24,16 @@ bool FileSetEnd(FileHandle f);
 int32_t FileRead(FileHandle f, void* buffer, uint32_t count);
 // Writes `count` bytes; returns the number written, or -1 on an error.
 int32_t FileWrite(FileHandle f, const void* buffer, uint32_t count);
+// Offsets are unsigned 32-bit, as the package format addresses a volume:
+// every offset below 4 GiB works (past 2 GiB too).
 // Moves the file pointer to `offset` from the start. True on success.
 bool FileSeek(FileHandle f, uint32_t offset);
-// The current file pointer.
+// The current file pointer; kFileNoPosition when it cannot be told or lies
+// at 4 GiB or beyond.
+static const uint32_t kFileNoPosition = 0xFFFFFFFFu;
 uint32_t FileTell(FileHandle f);
-// The file size (32-bit, as the package format addresses it).
+// The file size; 0 for a file of 4 GiB or more, which no 32-bit offset can
+// address (a reader then finds nothing in it).
 uint32_t FileSize(FileHandle f);
 void FileClose(FileHandle f);
 // Last system error code of a failed file call (GetLastError / errno).

@@ -53,12 +53,15 @@ int32_t FileWrite(FileHandle f, const void* buffer, uint32_t count) {
 
 bool FileSeek(FileHandle f, uint32_t offset) { return lseek(ToFd(f), (off_t)offset, SEEK_SET) >= 0; }
 
-uint32_t FileTell(FileHandle f) { return (uint32_t)lseek(ToFd(f), 0, SEEK_CUR); }
+uint32_t FileTell(FileHandle f) {
+    off_t at = lseek(ToFd(f), 0, SEEK_CUR);
+    return at < 0 || (uint64_t)at > 0xFFFFFFFFull ? kFileNoPosition : (uint32_t)at;
+}
 
 uint32_t FileSize(FileHandle f) {
     struct stat st;
     if (fstat(ToFd(f), &st) != 0) return 0;
-    return (uint32_t)st.st_size;
+    return (uint64_t)st.st_size > 0xFFFFFFFFull ? 0 : (uint32_t)st.st_size;
 }
 
 void FileClose(FileHandle f) {

@@ -34,14 +34,28 @@ int32_t FileWrite(FileHandle f, const void* buffer, uint32_t count) {
     return (int32_t)put;
 }
 
+// The package addresses files with 32-bit offsets up to 4 GiB: the high
+// word is passed (as 0) so that the system takes the offset as unsigned,
+// not as a negative LONG past 2 GiB. XP has this form.
 bool FileSeek(FileHandle f, uint32_t offset) {
-    return SetFilePointer((HANDLE)f, (LONG)offset, nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER ||
+    LONG high = 0;
+    return SetFilePointer((HANDLE)f, (LONG)offset, &high, FILE_BEGIN) != INVALID_SET_FILE_POINTER ||
            GetLastError() == NO_ERROR;
 }
 
-uint32_t FileTell(FileHandle f) { return SetFilePointer((HANDLE)f, 0, nullptr, FILE_CURRENT); }
+uint32_t FileTell(FileHandle f) {
+    LONG high = 0;
+    DWORD low = SetFilePointer((HANDLE)f, 0, &high, FILE_CURRENT);
+    if (low == INVALID_SET_FILE_POINTER && GetLastError() != NO_ERROR) return kFileNoPosition;
+    return high == 0 ? low : kFileNoPosition;
+}
 
-uint32_t FileSize(FileHandle f) { return GetFileSize((HANDLE)f, nullptr); }
+uint32_t FileSize(FileHandle f) {
+    DWORD high = 0;
+    DWORD low = GetFileSize((HANDLE)f, &high);
+    if (low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) return 0;
+    return high == 0 ? low : 0;
+}
 
 void FileClose(FileHandle f) {
     if (f) CloseHandle((HANDLE)f);

@@ -40,6 +40,13 @@ struct SetupState {
     // --- start-up state ---
     uint8_t Silent = 0;
     uint8_t RevertExitCode = 0;
+    // The administrators' extensions (docs/command-line.md): why a failed
+    // setup ends and whether a restart is due (foundation/errors.h), and the
+    // destination given with "/D=".
+    uint8_t EndReason = 0;      // kEndFailed
+    uint8_t RestartState = 0;   // kRestartNone
+    uint8_t HasDestinationSwitch = 0;
+    ByteString DestinationSwitch;
     uint8_t IsEarlyWindows95 = 0;
     uint32_t IsNT = 0;
     ByteString ExePath;

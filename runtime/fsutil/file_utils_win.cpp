@@ -3,6 +3,7 @@
 #include <shlobj.h>
 
 #include "foundation/errors.h"
+#include "foundation/run_log.h"
 #include "foundation/setup_state.h"
 #include "fsutil/file_utils.h"
 #include "fsutil/system_library.h"
@@ -125,6 +126,11 @@ bool CreateDirectoryPath(const char* path, bool quiet) {
     SetCurrentDirectoryA(saved.CStr());
     if (ok) return true;
     // A path of no accepted form fails without a message.
+    if (g_RunLog.File) {
+        ByteString text("cannot create ");
+        text.Append(path);
+        RunLogError("folder", text.CStr(), error);
+    }
     if (!quiet && failed.Length) ReportCreateFailure(failed, error);
     return false;
 }
@@ -133,11 +139,10 @@ bool CreateDirectoryPath(const char* path, bool quiet) {
 
 // Loads the version resource of `path` into `data`. 1; -1; -3.
 static int32_t LoadVersionInfo(const char* path, ByteString& data) {
-    DWORD handle = 0;
-    DWORD size = path ? GetFileVersionInfoSizeA(path, &handle) : 0;
+    uint32_t size = path ? SystemGetFileVersionInfoSize(path, nullptr) : 0;
     if (size == 0) return -1;
     data.Resize(size);
-    if (!GetFileVersionInfoA(path, 0, size, data.Data)) return -3;
+    if (!SystemGetFileVersionInfo(path, size, data.Data)) return -3;
     return 1;
 }
 
@@ -146,8 +151,8 @@ int32_t GetFileVersion(const char* path, uint32_t* mostSignificant, uint32_t* le
     int32_t r = LoadVersionInfo(path, data);
     if (r != 1) return r;
     VS_FIXEDFILEINFO* fixed = nullptr;
-    UINT length = 0;
-    if (!VerQueryValueA(data.Data, "\\", (void**)&fixed, &length) || !fixed ||
+    uint32_t length = 0;
+    if (!SystemVerQueryValue(data.Data, "\\", (void**)&fixed, &length) || !fixed ||
         length < sizeof(VS_FIXEDFILEINFO))
         return -4;
     if (mostSignificant) *mostSignificant = fixed->dwFileVersionMS;
@@ -167,8 +172,8 @@ int32_t GetFileTranslation(const char* path, uint32_t* translation, ByteString* 
     int32_t r = LoadVersionInfo(path, data);
     if (r != 1) return r;
     uint8_t* table = nullptr;
-    UINT length = 0;
-    if (!VerQueryValueA(data.Data, "\\VarFileInfo\\Translation", (void**)&table, &length) ||
+    uint32_t length = 0;
+    if (!SystemVerQueryValue(data.Data, "\\VarFileInfo\\Translation", (void**)&table, &length) ||
         !table || length == 0 || length % 4 != 0)
         return -4;
     uint32_t pair = (uint32_t)table[0] | ((uint32_t)table[1] << 8) | ((uint32_t)table[2] << 16) |
@@ -179,9 +184,9 @@ int32_t GetFileTranslation(const char* path, uint32_t* translation, ByteString* 
     AppendHex4(query, pair >> 16);
     query.Append("\\FileDescription");
     char* text = nullptr;
-    UINT textLength = 0;
+    uint32_t textLength = 0;
     if (description) {
-        if (VerQueryValueA(data.Data, query.CStr(), (void**)&text, &textLength) && text)
+        if (SystemVerQueryValue(data.Data, query.CStr(), (void**)&text, &textLength) && text)
             description->Assign(text);
         else
             description->Assign(path);

@@ -14,6 +14,7 @@
 #include "graphics/media_libraries.h"
 #include "package/language_set.h"
 #include "package/plugin.h"
+#include "package/private_files.h"
 #include "package/resource_records.h"
 #include "package/language_set.h"
 #include "package/resources.h"
@@ -70,12 +71,12 @@ int32_t LoadBackgroundPicture() {
     if (p.Kind == kPictureJpeg) {
         ByteString jpg;
         if (!CopyItemToTemp(jpg, p.Offset, p.Size, ".jpg")) return kResPictureCopy;
-        char bmp[MAX_PATH];
-        MakeTempFileName(bmp, ".bmp");
+        ByteString bmp;
+        MakePrivateFileName(bmp, ".bmp");
         // Without an image library there is nothing to convert with; the
         // picture is then left out (the background window finds no file).
-        if (g_JpegLibrary.JPGToBMP) g_JpegLibrary.JPGToBMP(jpg.CStr(), bmp);
-        DeleteFileA(jpg.CStr());
+        if (g_JpegLibrary.JPGToBMP && bmp.Length) g_JpegLibrary.JPGToBMP(jpg.CStr(), bmp.CStr());
+        DeletePrivateFile(jpg.CStr());
         out.Assign(bmp);
     } else if (p.Kind == kPictureCompressedBitmap) {
         if (!ExpandItemToTemp(out, p.Offset, p.Size, ".bmp")) {
@@ -166,8 +167,13 @@ int32_t LoadResources() {
 void ReleaseResources() {
     SetupState& s = g_Setup;
     ResourceState& res = s.Res;
+    // Each library's file is held open: it goes once the library is unloaded.
     UnloadMp3Library();
+    DeletePrivateFile(res.MusicLibraryPath.CStr());
+    res.MusicLibraryPath.Clear();
     UnloadJpegLibrary();
+    DeletePrivateFile(res.ImageLibraryPath.CStr());
+    res.ImageLibraryPath.Clear();
     UnloadPlugin();
     for (int32_t i = 0; i < res.SlideCount; i++)
         if (res.SlideNames[i].Length) DeleteFileA(res.SlideNames[i].CStr());
@@ -176,7 +182,7 @@ void ReleaseResources() {
     res.SlideCount = 0;
     for (int32_t i = 0; i < res.Bitmaps.Count; i++) {
         BitmapResource* b = (BitmapResource*)res.Bitmaps.At(i);
-        DeleteFileA(b->Path.CStr());
+        DeletePrivateFile(b->Path.CStr());
         delete b;
     }
     res.Bitmaps.Clear();
@@ -184,10 +190,12 @@ void ReleaseResources() {
     const ByteString* files[] = {&res.BackgroundPicturePath, &res.MusicPath, &s.Plugin.Path,
                                  &s.Uninstall.extractedUninstaller};
     for (const ByteString* f : files)
-        if (f->Length) DeleteFileA(((ByteString*)f)->CStr());
+        if (f->Length) DeletePrivateFile(((ByteString*)f)->CStr());
     res.BackgroundPicturePath.Clear();
     res.MusicPath.Clear();
     s.Plugin.Path.Clear();
+    s.Uninstall.extractedUninstaller.Clear();
     FreePageRecords(res.Pages);
     res.Substitutions.Clear();
+    RemovePrivateFolder();  // whatever is left in it: an expansion that ended the setup half-way
 }

@@ -4,6 +4,7 @@
 #include "foundation/errors.h"
 #include "foundation/file_io.h"
 #include "foundation/setup_state.h"
+#include "package/private_files.h"
 #include "uninstall/pending_ops.h"
 #include "uninstall/uninstall_log.h"
 
@@ -37,8 +38,15 @@ bool FinishUninstallLog(void* ownerWindow) {
     }
     if (g_Setup.Toc.PackageKind & kKindUpdate) return MergeUninstallLog();
 
+    // The installed copy is made from the checked file through the handle
+    // that has held it since the check, never from its path.
     ByteString extracted(u.extractedUninstaller);
-    CopyFileA(extracted.CStr(), path, FALSE);
+    const HeldFile* held = FindHeldFile(extracted.CStr());
+    if (!held || !CopyHeldFile(*held, path, nullptr, 0)) {
+        DeleteFileA(path);
+        ShowError((WindowHandle)ownerWindow, g_Setup.Message(140, kUninstallerFailedText), nullptr);
+        return false;
+    }
     FileHandle f = FileOpenReadWrite(path);
     uint32_t size = f ? FileSize(f) : 0;
     if (!f || size == 0 || size == INVALID_FILE_SIZE) {
@@ -56,7 +64,8 @@ bool FinishUninstallLog(void* ownerWindow) {
         ShowError((WindowHandle)ownerWindow, g_Setup.Message(140, kUninstallerFailedText), nullptr);
         return false;
     }
-    DeleteFileA(extracted.CStr());
+    DeletePrivateFile(extracted.CStr());
+    u.extractedUninstaller.Clear();
     u.logWritten = 1;
     CancelPendingDelete(path);
     return true;

@@ -7,6 +7,7 @@
 #include "foundation/setup_state.h"
 #include "uninstall/log_merge.h"
 #include "uninstall/log_reader.h"
+#include "uninstall/string_list.h"
 #include "uninstall/registry_log.h"
 #include "uninstall/uninstall_log.h"
 
@@ -152,12 +153,125 @@ int32_t MergeLogInFile(FileHandle f) {
     return 1;
 }
 
+static void AppendList(StringList& to, const StringList& from) {
+    for (const char* e = from.First(); e; e = from.Next(e)) AddLogEntry(to, e);
+}
+
+static void AppendLines(ByteString& to, const ByteString& lines) {
+    if (!lines.Length) return;
+    if (to.Length) to.Append(kLineEnd);
+    to.Append(lines);
+}
+
+// The entries about to be merged, kept aside (MergedEntries) when the
+// merge takes them.
+struct MergedEntries {
+    StringList files, directories, shared, keys, values;
+    ByteString backupLines, registry;
+};
+
+static void CopyEntries(MergedEntries& m) {
+    TakeOverCreatedFolders();
+    UninstallLog& u = g_Setup.Uninstall;
+    AppendList(m.files, u.fileList);
+    AppendList(m.directories, u.directoryList);
+    AppendList(m.shared, u.sharedList);
+    AppendList(m.keys, u.registryKeyList);
+    AppendList(m.values, u.registryValueList);
+    m.backupLines = u.backupLines;
+    // Before the registry phase the trees hold the package's records, not
+    // changes of this run (the merge drops them then).
+    if (u.registryRecorded)
+        for (uint32_t i = 0; i < kRootCount; i++) WriteRegistryNode(m.registry, RegistryTree((int)i));
+}
+
+static void KeepEntries(MergedEntries& m) {
+    UninstallLog& u = g_Setup.Uninstall;
+    AppendList(u.mergedFiles, m.files);
+    AppendList(u.mergedDirectories, m.directories);
+    AppendList(u.mergedShared, m.shared);
+    AppendList(u.mergedKeys, m.keys);
+    AppendList(u.mergedValues, m.values);
+    AppendLines(u.mergedBackupLines, m.backupLines);
+    u.mergedRegistry.Append(m.registry);
+}
+
+// The log of the open uninstaller `f` as it is now: true with its
+// executable size and the bytes from there to the end.
+static bool ReadLogTail(FileHandle f, uint32_t* size, ByteString& tail) {
+    ByteString body;
+    if (ReadSealedLog(f, body, size) != kLogRead) return false;
+    uint32_t end = FileSize(f);
+    if (end <= *size || !FileSeek(f, *size)) return false;
+    tail.Resize(end - *size);
+    return FileRead(f, tail.Data, tail.Length) == (int32_t)tail.Length;
+}
+
 bool MergeUninstallLog() {
     char path[260];
     UninstallerPath(path);
     FileHandle f = path[0] ? FileOpenReadWrite(path) : nullptr;
     if (!f) return true;
-    MergeLogInFile(f);
+    UninstallLog& u = g_Setup.Uninstall;
+    uint32_t size = 0;
+    ByteString tail;
+    bool first = !u.mergeTarget.Length;
+    bool tailRead = first && ReadLogTail(f, &size, tail);
+    MergedEntries m;
+    CopyEntries(m);
+    int32_t r = MergeLogInFile(f);
     FileClose(f);
+    // The entries left the lists (merged, or lost to a failed write): the
+    // abort path gets them from here, and the file's old log with them.
+    if (r == 1 || r == kMergeWriteFailed) {
+        KeepEntries(m);
+        if (first && tailRead) {
+            u.mergeTarget.Assign(path);
+            u.mergeTargetSize = size;
+            u.mergeTargetTail = tail;
+        }
+    }
     return true;
+}
+
+static void PutInFront(StringList& list, StringList& aside) {
+    StringList later;
+    AppendList(later, list);
+    list.Clear();
+    AppendList(list, aside);
+    AppendList(list, later);
+    aside.Clear();
+}
+
+void TakeBackMergedEntries() {
+    TakeOverCreatedFolders();
+    UninstallLog& u = g_Setup.Uninstall;
+    PutInFront(u.fileList, u.mergedFiles);
+    PutInFront(u.directoryList, u.mergedDirectories);
+    PutInFront(u.sharedList, u.mergedShared);
+    PutInFront(u.registryKeyList, u.mergedKeys);
+    PutInFront(u.registryValueList, u.mergedValues);
+    ByteString lines(u.mergedBackupLines);
+    AppendLines(lines, u.backupLines);
+    u.backupLines = lines;
+    u.mergedBackupLines.Clear();
+    uint32_t pos = 0;
+    bool ok = true;
+    while (ok && pos < u.mergedRegistry.Length)
+        for (uint32_t i = 0; ok && i < kRootCount; i++) ok = ReadLoggedRegistryTree(&RegistryTree((int)i), u.mergedRegistry, &pos);
+    if (u.mergedRegistry.Length) u.registryRecorded = 1;
+    u.mergedRegistry.Clear();
+}
+
+bool RestoreMergeTarget() {
+    UninstallLog& u = g_Setup.Uninstall;
+    if (!u.mergeTarget.Length) return true;
+    FileHandle f = FileOpenReadWrite(u.mergeTarget.CStr());
+    bool ok = f && FileSeek(f, u.mergeTargetSize) &&
+              FileWrite(f, u.mergeTargetTail.Data, u.mergeTargetTail.Length) == (int32_t)u.mergeTargetTail.Length &&
+              FileSetEnd(f);
+    if (f) FileClose(f);
+    u.mergeTarget.Clear();
+    u.mergeTargetTail.Clear();
+    return ok;
 }

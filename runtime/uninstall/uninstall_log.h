@@ -24,6 +24,16 @@ struct UninstallLog {
     uint8_t registryRecorded = 0;     // the registry phase has started
     uint8_t omitUninstallRoot = 0;    // write without the uninstall root (rollback)
     uint8_t placeholderCreated = 0;   // an empty file stands at the uninstaller path
+    // What this run merged into an uninstaller that was there before, so
+    // that the abort path can still undo it and put that file back: its
+    // path, its size without the log, the log as it was before the first
+    // merge (the bytes from that size to the end), and every entry merged.
+    ByteString mergeTarget;
+    uint32_t mergeTargetSize = 0;
+    ByteString mergeTargetTail;
+    StringList mergedFiles, mergedDirectories, mergedShared, mergedKeys, mergedValues;
+    ByteString mergedBackupLines;
+    ByteString mergedRegistry;        // sets of four node records, one per merge
 };
 
 // Makes CreateDirectoryPath record every directory it creates straight into
@@ -65,6 +75,13 @@ bool MergeUninstallLog();
 bool HasNewLogEntries();
 // The abort path: undoes what the installation did so far (see docs).
 void RollBack();
+// For the abort path after a merge: puts the entries that MergeUninstallLog
+// moved into an earlier uninstaller back in front of the lists (and the
+// registry sets into the trees), so that the rollback undoes them too.
+void TakeBackMergedEntries();
+// Then puts the log of that uninstaller back as it was before the first
+// merge. True when there was nothing to restore or it was written.
+bool RestoreMergeTarget();
 
 // Around the creation of shortcuts: an empty file at the uninstaller path so
 // that shortcuts can point to it.

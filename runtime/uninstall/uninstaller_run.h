@@ -12,6 +12,10 @@
 // -1 when no file is there or it cannot be started (silently); -2 when the
 // message queue reported the end of the application before it ended.
 int32_t RunUninstallerSilently(const char* path);
+// The environment variable a setup sets for the uninstaller it starts: an
+// uninstaller built with deployment exit codes then still answers with 1 for
+// removed and 0 for not, as the setup reads them (docs/command-line.md).
+static const char kSetupCallerVariable[] = "ZELVAN_STARTED_BY_SETUP";
 // The same with any switches after the quoted path and the given process
 // creation flags; the results of RunUninstallerSilently.
 int32_t RunUninstaller(const char* path, const char* switches, uint32_t creationFlags);

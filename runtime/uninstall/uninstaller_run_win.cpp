@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include "foundation/run_log.h"
 #include "foundation/setup_state.h"
 #include "uninstall/uninstaller_run.h"
 
@@ -40,9 +41,16 @@ int32_t RunUninstaller(const char* path, const char* switches, uint32_t creation
     STARTUPINFOA si = {};
     si.cb = sizeof(si);
     PROCESS_INFORMATION pi = {};
-    if (!CreateProcessA(nullptr, command.CStr(), nullptr, nullptr, FALSE, creationFlags, nullptr,
-                        slash != kNotFound && folder.Length ? folder.CStr() : nullptr, &si, &pi))
+    // The child reads the marker: a setup's uninstaller answers in the
+    // setup's convention (1 removed, 0 not), whatever its build options.
+    SetEnvironmentVariableA(kSetupCallerVariable, "1");
+    BOOL started = CreateProcessA(nullptr, command.CStr(), nullptr, nullptr, FALSE, creationFlags, nullptr,
+                                  slash != kNotFound && folder.Length ? folder.CStr() : nullptr, &si, &pi);
+    SetEnvironmentVariableA(kSetupCallerVariable, nullptr);
+    if (!started) {
+        RunLogError("uninstaller", command.CStr(), GetLastError());
         return -1;
+    }
     CloseHandle(pi.hThread);
     bool ended = WaitDispatching(pi.hProcess);
     if (!ended) {
@@ -53,6 +61,10 @@ int32_t RunUninstaller(const char* path, const char* switches, uint32_t creation
     DWORD code = 1;
     if (!GetExitCodeProcess(pi.hProcess, &code)) code = 1;
     CloseHandle(pi.hProcess);
+    if (g_RunLog.File) {
+        command.Append(" - exit code");
+        RunLogNumber("uninstaller", command.CStr(), (int32_t)code);
+    }
     if (code == 1) DeleteFileA(path);
     return (int32_t)code;
 }

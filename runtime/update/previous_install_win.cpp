@@ -44,7 +44,10 @@ bool RemovePreviousInstallation(bool silent, const char* path) {
         question.Replace("<\\n>", "\n", 0, question.Length, true);
         text.Format(question.CStr(), product.CStr(), product.CStr());
         int32_t answer = ShowMessage(nullptr, text.CStr(), nullptr, kMbYesNoCancel);
-        if (answer == kIdCancel) return false;
+        if (answer == kIdCancel) {
+            g_Setup.EndReason = kEndCancelled;
+            return false;
+        }
         if (answer == kIdNo) return true;
     }
     char uninstaller[260] = {};

@@ -4,6 +4,7 @@
 
 #include "engine/conditions.h"
 #include "foundation/errors.h"
+#include "foundation/run_log.h"
 #include "foundation/setup_state.h"
 #include "text/variables.h"
 
@@ -84,7 +85,10 @@ int32_t ProgressState::RunActions(uint32_t phase) {
             case kActionInput: {
                 // A silent setup never blocks on a dialog: the box is not
                 // shown and the variable stays as a Cancel leaves it.
-                if (g_Setup.Silent) break;
+                if (g_Setup.Silent) {
+                    RunLogLine("input (silent)", t.Target.CStr(), "-> not asked, as if cancelled");
+                    break;
+                }
                 ByteString answer;
                 if (Services.InputBox(Window, t.Parameters.CStr(), t.Target.CStr(), answer) == kIdOk)
                     SetVariableText(t.Folder.CStr(), answer.CStr());

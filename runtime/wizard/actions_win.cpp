@@ -5,6 +5,7 @@
 #include "app/exit_path.h"
 #include "engine/programs.h"
 #include "engine/registrations.h"
+#include "foundation/run_log.h"
 #include "foundation/setup_state.h"
 #include "wizard/actions.h"
 #include "wizard/input_box.h"
@@ -17,7 +18,11 @@ void ShellAction(void* owner, const char* verb, const char* target, const char* 
 
 bool RunProgramAction(const char* commandLine, const char* folder) { return RunAndWait(commandLine, folder); }
 
-void AbortAction() { ExitSetup(1); }
+void AbortAction() {
+    g_Setup.EndReason = kEndCancelled;
+    RunLogLine("action", "abort: the setup is cancelled");
+    ExitSetup(1);
+}
 
 const ActionServices kRuntimeServices = {ShellAction, ShowInputBox, RunProgramAction, AbortAction};
 

@@ -24,7 +24,7 @@ install_dir = "<ProgramFiles>\\\\Fault Damaged"
 [[files]]
 source = "src/a.txt"
 target = "<InstallDir>\\\\a.txt"
-storage = "stored"
+storage = "raw"
 [[files]]
 source = "src/big.txt"
 target = "<InstallDir>\\\\data\\\\big.txt"

@@ -49,7 +49,7 @@ mkdir -p "$mnt"
 if [ "$(id -u)" = 0 ] && mount -t tmpfs -o size=1m,mode=0777 zelvan-fault "$mnt" 2>/dev/null; then
   at_exit "umount '$mnt' 2>/dev/null || umount -l '$mnt' 2>/dev/null"
   ln -s "$mnt" "$WINEPREFIX/dosdevices/e:"
-  for storage in stored compressed; do
+  for storage in raw compressed; do
     project "full-$storage" 'E:\\Fault' "$storage"
     # A watcher notes the most bytes the drive held during the run: the run
     # must have written into the large file before it failed (not stopped at
@@ -75,13 +75,13 @@ if [ "$(id -u)" = 0 ] && mount -t tmpfs -o size=1m,mode=0777 zelvan-fault "$mnt"
   # The whole package fits when the drive is larger: the case above failed
   # for want of room, not for another reason.
   umount "$mnt"; mount -t tmpfs -o size=4m,mode=0777 zelvan-fault "$mnt"
-  wine_run 120 "$SCRATCH/full-stored.exe" /SILENT
+  wine_run 120 "$SCRATCH/full-raw.exe" /SILENT
   expect_eq "$WINE_RC" 1 "4 MB drive: the same package installs"
   cmp "$SCRATCH/src/large.bin" "$mnt/Fault/large.bin" || fail "4 MB drive: large.bin differs"
   umount "$mnt"; mount -t tmpfs -o size=4m,mode=0777 zelvan-fault "$mnt"
   snapshot "$SCRATCH/before.snap"  # the 4 MB run's registry entries are its own
   mount -o remount,ro "$mnt"
-  wine_run 120 "$SCRATCH/full-stored.exe" /SILENT
+  wine_run 120 "$SCRATCH/full-raw.exe" /SILENT
   expect_eq "$WINE_RC" 0 "read-only drive: failure exit code, no box"
   expect_unchanged "$SCRATCH/before.snap" "read-only drive"
 else
@@ -89,7 +89,7 @@ else
 fi
 
 # ---- the next volume missing --------------------------------------------
-project vol '<ProgramFiles>\\Fault Volumes' stored "--volume-size 65536"
+project vol '<ProgramFiles>\\Fault Volumes' raw "--volume-size 65536"
 ls "$SCRATCH"/vol.[0-9][0-9][0-9] >/dev/null || fail "no volume files"
 rm -f "$SCRATCH/vol.003"
 wine_run 120 "$SCRATCH/vol.exe" /SILENT

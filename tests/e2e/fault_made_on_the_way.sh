@@ -2,10 +2,12 @@
 # Silent setups that fail after they made folders, files and keys on the way
 # to something they could not make. Each must end with the failure exit code
 # (0) and the prefix as before:
-#  - a file whose folder is deeper than folders may be made: the levels that
-#    fit are made and recorded, the first that does not is refused;
+#  - a file whose folder is deeper than folders may be made (the setup
+#    refuses the path, longer than 259 characters, before it makes a folder);
 #  - a file whose folder has a level with a name that cannot exist, half-way
-#    down a new path;
+#    down a new path (the name comes from a variable: the builder refuses
+#    it written out, and the setup refuses the expanded path before it makes
+#    any folder for it);
 #  - a run that fails at its very end (the uninstaller cannot be written, its
 #    folder does not exist) after files, registry keys of several levels,
 #    INI files (one in the install folder, one named without a folder, which
@@ -48,7 +50,10 @@ run_case() {  # name what
 project deep "<InstallDir>$deep\\\\tool.exe"
 run_case deep "folder deeper than folders may be made"
 
-project badname "<InstallDir>\\\\made\\\\also made\\\\bad|name\\\\tool.exe"
+project badname "<InstallDir>\\\\made\\\\also made\\\\<Bad>\\\\tool.exe" "" '
+[[variable]]
+name = "<Bad>"
+value = "bad|name"'
 run_case badname "a level that cannot exist, half-way down a new path"
 
 project late "<InstallDir>\\\\bin\\\\tool.exe" \

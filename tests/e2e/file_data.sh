@@ -41,7 +41,7 @@ level = 1
 [[files]]
 source = "src/media/raw.bin"
 target = "<InstallDir>\\media\\raw.bin"
-storage = "stored"
+storage = "raw"
 
 [[files]]
 source = "src/empty.txt"

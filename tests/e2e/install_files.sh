@@ -48,7 +48,7 @@ target = "<InstallDir>\\empty.txt"
 [[files]]
 source = "src/stored.bin"
 target = "<InstallDir>\\data\\\\stored.bin"
-storage = "stored"
+storage = "raw"
 
 [[files]]
 source = "src/compressed.txt"

@@ -62,12 +62,16 @@ ${2:-}
 T
 }
 
-# The rollback runs the extracted uninstaller (here the probe, which keeps a
-# copy of itself with the log it was given) "/SILENT /NOREMOVE": the log of
-# the latest such start, read by the builder's inspector.
+# The rollback runs a checked copy of the extracted uninstaller (here the
+# probe, which keeps a copy of itself with the log it was given, in
+# ZELVAN_PROBE_DIR: it runs from the setup's private folder, which goes at
+# the end) "/SILENT /NOREMOVE": the log of the latest such start, read by
+# the builder's inspector.
+mkdir -p "$SCRATCH/probe"
+export ZELVAN_PROBE_DIR=$(wine_path "$SCRATCH/probe")
 rollback_log() {
   local copy
-  copy=$(ls -t "$DRIVE_C"/users/*/Temp/*.EXE.copy | head -1)
+  copy=$(ls -t "$SCRATCH"/probe/*.EXE.copy | head -1)
   tr -d '\r' < "${copy%.copy}.cmdline" | grep -q ' /SILENT /NOREMOVE$' || fail "rollback start: $(cat "${copy%.copy}.cmdline")"
   "$BUILDER" inspect "$copy"
   rm -f "$copy"

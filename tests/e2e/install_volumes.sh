@@ -20,7 +20,7 @@ silent = true
 [[files]]
 source = "src/f1.bin"
 target = "<InstallDir>\\f1.bin"
-storage = "stored"
+storage = "raw"
 [[files]]
 source = "src/f2.bin"
 target = "<InstallDir>\\f2.bin"
@@ -35,7 +35,7 @@ overwrite = 2
 [[files]]
 source = "src/f5.bin"
 target = "<InstallDir>\\f5.bin"
-storage = "stored"
+storage = "raw"
 condition = { os = ["95"] }
 [[files]]
 source = "src/f6.bin"

@@ -19,7 +19,7 @@ name = "Volume Dialog Test"
 [[files]]
 source = "src/data.bin"
 target = "<InstallDir>\\data.bin"
-storage = "stored"
+storage = "raw"
 T
 size=$(stat -c %s "$RUNTIME")
 "$BUILDER" "$SCRATCH/p.toml" -o "$SCRATCH/pkg/setup.exe" --volume-size $((size + 700000)) >/dev/null

@@ -31,12 +31,18 @@ done
 echo "ok: alternating folders: every file in its folder"
 rm -rf "$DRIVE_C/Prepared"
 
-# A file named "blocker" is installed, then a target inside "blocker\".
+# A file named "blocker" is installed, then a target inside "blocker\" (the
+# folder's name comes from a variable: written out, the builder refuses the
+# pair).
 snapshot "$SCRATCH/before.snap"
 cat > "$SCRATCH/bad.toml" <<'T'
 [product]
 name = "Prepared Folders Bad"
 install_dir = "C:\\Prepared"
+
+[[variable]]
+name = "<Blocker>"
+value = "blocker"
 
 [[files]]
 source = "src/a1.txt"
@@ -48,7 +54,7 @@ target = "<InstallDir>\\blocker"
 
 [[files]]
 source = "src/a2.txt"
-target = "<InstallDir>\\blocker\\a2.txt"
+target = "<InstallDir>\\<Blocker>\\a2.txt"
 T
 "$BUILDER" "$SCRATCH/bad.toml" -o "$SCRATCH/bad.exe" >/dev/null
 wine_run 60 "$SCRATCH/bad.exe" /SILENT

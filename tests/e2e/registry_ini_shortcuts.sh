@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A silent setup writes the package's registry values (every type, into a new
 # key and into one that existed, conditions), its INI entries (a new file and
-# an existing one, and a text edit of an existing file, with no copy of
+# an existing one, and text edits of an existing file, expanded once, with no copy of
 # either left in the temporary folder) and its shortcuts (read back through
 # the shell link object; a shortcut whose target is not installed is left out, one that
 # cannot be saved does not stop the run, and a link to the uninstaller is
@@ -102,6 +102,22 @@ file = "C:\\existing.txt"
 anchor = "one"
 text = "inserted"
 
+# Expanded once, as every other record: <Outer> gives the text "<Inner>",
+# which a second pass would turn into "second".
+[[text_edit]]
+action = "insert_after"
+file = "C:\\existing.txt"
+anchor = "two"
+text = "<Outer>"
+
+[[variable]]
+name = "<Inner>"
+value = "second"
+
+[[variable]]
+name = "<Outer>"
+value = "<Inner>"
+
 [[shortcut]]
 target = "<InstallDir>\\tool.exe"
 link = "<ShortcutDir>\\Tool.lnk"
@@ -151,7 +167,7 @@ echo "ok: new INI file with the first '=' splitting key and value"
 tr -d '\r' < "$DRIVE_C/existing.ini" | grep -qxF "Added=yes" || fail "existing INI: $(cat "$DRIVE_C/existing.ini")"
 tr -d '\r' < "$DRIVE_C/existing.ini" | grep -qxF "Keep=2" || fail "existing INI keeps: $(cat "$DRIVE_C/existing.ini")"
 echo "ok: existing INI file updated"
-expect_eq "$(tr -d '\r' < "$DRIVE_C/existing.txt" | tr '\n' ' ')" "one inserted two " "existing text file edited"
+expect_eq "$(tr -d '\r' < "$DRIVE_C/existing.txt" | tr '\n' ' ')" "one inserted two <Inner> " "existing text file edited, its texts expanded once"
 # The copies the run kept of the existing files for the abort path are gone.
 kept=$(find "$DRIVE_C/users" -ipath '*/temp/*' -name '*.kept')
 expect_eq "$kept" "" "a successful run leaves no copy of an existing file in the temporary folder"

@@ -34,13 +34,13 @@ attributes = ["read_only"]
 
 [[files]]
 source = "src/regserver.dll"
-target = "C:\\Program Files\\Common Files\\ZPkgShared\\regserver.dll"
+target = "<CommonFiles>\\ZPkgShared\\regserver.dll"
 attributes = ["shared"]
 flags = ["self_register"]
 
 [[files]]
 source = "src/version_novar.dll"
-target = "C:\\Program Files\\Common Files\\zold.dll"
+target = "<CommonFiles>\\zold.dll"
 attributes = ["versioned"]
 overwrite = 3
 

@@ -22,10 +22,10 @@ silent = true
 [[files]]
 source = "src/f1.bin"
 target = "<InstallDir>\\a\\b\\f1.bin"
-storage = "stored"
+storage = "raw"
 [[files]]
 source = "src/shared.dll"
-target = "C:\\Program Files\\Common Files\\ZRealShared\\shared.dll"
+target = "<CommonFiles>\\ZRealShared\\shared.dll"
 attributes = ["shared"]
 [[files]]
 source = "src/f2.bin"
@@ -33,14 +33,14 @@ target = "<InstallDir>\\a\\f2.bin"
 [[files]]
 source = "src/f3.bin"
 target = "<InstallDir>\\c\\f3.bin"
-storage = "stored"
+storage = "raw"
 [[files]]
 source = "src/f4.bin"
 target = "<InstallDir>\\f4.bin"
 [[files]]
 source = "src/f5.bin"
 target = "<InstallDir>\\f5.bin"
-storage = "stored"
+storage = "raw"
 T
 "$BUILDER" "$SCRATCH/p.toml" -o "$SCRATCH/setup.exe" --volume-size 50000
 "$BUILDER" inspect "$SCRATCH/setup.exe" >"$SCRATCH/package.txt"

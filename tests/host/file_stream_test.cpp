@@ -3,6 +3,7 @@
 // reads over volumes, and volume names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
@@ -83,7 +84,7 @@ TEST_F(FileStreamTest, BuilderEntriesReadBackByteForByte) {
     specs[0].target = "<InstallDir>\\txt\\";
     specs[1].source = "src/tree";
     specs[1].target = "<InstallDir>\\tree\\";
-    specs[1].storage = FileSpec::Stored;
+    specs[1].storage = FileSpec::Raw;
     specs[2].source = "src/c.bin";
     specs[2].target = "<InstallDir>\\renamed.bin";
     specs[2].conditionFlags = 0x80000001u;
@@ -93,7 +94,7 @@ TEST_F(FileStreamTest, BuilderEntriesReadBackByteForByte) {
     specs[3].storage = FileSpec::External;
     specs[4].source = "src/empty.txt";
     specs[4].target = "<InstallDir>\\stored-empty.txt";
-    specs[4].storage = FileSpec::Stored;
+    specs[4].storage = FileSpec::Raw;
     std::vector<ResolvedFile> files;
     std::string error;
     ASSERT_TRUE(ResolveFileSpecs(specs, dir.path, files, error)) << error;
@@ -287,6 +288,89 @@ TEST_F(FileStreamTest, EntriesReadWithTheHeaderOrAfterIt) {
     }
 }
 
+// What each storage writes: "stored" and compressed data that does not
+// shrink become stored blocks in a gzip member (checked by its CRC), "raw"
+// the bytes as they are with the Stored flag.
+TEST_F(FileStreamTest, StorageChoosesTheEntryData) {
+    mkdir(P("src").c_str(), 0755);
+    Bytes noise(70000);
+    uint32_t x = 12345;
+    for (uint8_t& b : noise) b = (uint8_t)((x = x * 1664525u + 1013904223u) >> 24);
+    WriteFile(P("src/noise.bin"), noise);
+    struct Case {
+        FileSpec::Storage storage;
+        uint32_t storedFlag;
+        Bytes data;
+    } cases[] = {{FileSpec::Stored, 0, StoredMember(noise)},
+                 {FileSpec::Compressed, 0, StoredMember(noise)},
+                 {FileSpec::Raw, layout::kFileStored, noise}};
+    std::vector<FileSpec> specs(3);
+    for (int i = 0; i < 3; i++) {
+        specs[i].source = "src/noise.bin";
+        specs[i].target = "<InstallDir>\\n" + std::to_string(i);
+        specs[i].storage = cases[i].storage;
+    }
+    std::vector<ResolvedFile> files;
+    std::string error;
+    ASSERT_TRUE(ResolveFileSpecs(specs, dir.path, files, error)) << error;
+    WritePackage(P("setup.exe"), files, 0);
+    Bytes image = ReadFile(P("setup.exe"));
+    g_Setup.PackagePosition = 5000;
+    for (int i = 0; i < 3; i++) {
+        SCOPED_TRACE(i);
+        FileEntry e;
+        ByteString target;
+        uint32_t conditionSize = 0;
+        ASSERT_EQ(ReadFileEntry(e, target, &conditionSize), kEntryOk);
+        EXPECT_EQ(e.fileFlags & layout::kFileStored, cases[i].storedFlag);
+        uint32_t at = EntryDataPosition(e, conditionSize);
+        ASSERT_EQ(e.dataSize, cases[i].data.size());
+        EXPECT_TRUE(std::equal(cases[i].data.begin(), cases[i].data.end(), image.begin() + at));
+        g_Setup.PackagePosition = g_Setup.VolumeLimits[0];
+        FreeFileEntry(e);
+    }
+}
+
+// An entry whose volume table ends its data before the data starts would
+// send a loop over the entries back (or nowhere): it is damaged.
+TEST_F(FileStreamTest, DataEndingBeforeItsStartIsDamaged) {
+    mkdir(P("src").c_str(), 0755);
+    WriteFile(P("src/a.txt"), Pattern(300, 1));
+    std::vector<FileSpec> specs(2);
+    specs[0].source = specs[1].source = "src/a.txt";
+    specs[0].target = "<InstallDir>\\plain.txt";
+    specs[1].target = "<InstallDir>\\cond.txt";  // read after the header
+    specs[1].conditionFlags = 0x80000001u;
+    specs[1].conditions = {{"<A>", 0, "\"x\""}};
+    std::vector<ResolvedFile> files;
+    std::string error;
+    ASSERT_TRUE(ResolveFileSpecs(specs, dir.path, files, error)) << error;
+    for (int i = 0; i < 2; i++) {
+        WritePackage(P("setup.exe"), {files[i]}, 0);
+        Bytes image = ReadFile(P("setup.exe"));
+        FileEntry e;
+        ByteString target;
+        uint32_t conditionSize = 0;
+        g_Setup.PackagePosition = 5000;
+        ASSERT_EQ(ReadFileEntry(e, target, &conditionSize), kEntryOk) << i;
+        uint32_t start = EntryDataPosition(e, conditionSize);
+        uint32_t words = start - 4;
+        FreeFileEntry(e);
+        // {limit, result}: the data's start itself is an empty entry's end.
+        struct Limit {
+            uint32_t limit;
+            int32_t result;
+        } limits[] = {{start, kEntryOk}, {start - 1, kEntryDamaged}, {5000, kEntryDamaged}, {0, kEntryDamaged}};
+        for (const Limit& l : limits) {
+            for (int b = 0; b < 4; b++) image[words + b] = (uint8_t)(l.limit >> (8 * b));
+            WriteFile(P("setup.exe"), image);
+            g_Setup.PackagePosition = 5000;
+            EXPECT_EQ(ReadFileEntry(e, target, &conditionSize), l.result) << i << " limit " << l.limit;
+            FreeFileEntry(e);
+        }
+    }
+}
+
 // Descriptors of this process open on `path` (the package's volumes are
 // opened through FileOpenRead, a descriptor each on the host).
 int OpenDescriptorsOn(const std::string& path) {
@@ -313,7 +397,7 @@ TEST_F(FileStreamTest, HeldPackageFileAcrossEntriesAndVolumes) {
     std::vector<FileSpec> specs(1);
     specs[0].source = "src/*.bin";
     specs[0].target = "<InstallDir>\\";
-    specs[0].storage = FileSpec::Stored;  // sizes as written: the volume changes fall where planned
+    specs[0].storage = FileSpec::Raw;  // sizes as written: the volume changes fall where planned
     for (int i = 0; i < kFiles; i++) WriteFile(P("src/f" + std::to_string(i) + ".bin"), Pattern(9000, 20 + i));
     std::vector<ResolvedFile> files;
     std::string error;

@@ -2,6 +2,8 @@
 // and on copies whose tail was damaged on purpose.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -103,9 +105,18 @@ TEST_F(LocatorTest, SetupFromBuildSetupLocatesItsHeader) {
     // The header ends where the tail begins and names its own offset.
     uint32_t headerOffset = (uint32_t)image.size() - 16 - layout::hdr::kLength;
     EXPECT_EQ(h.ReadU32BE(layout::hdr::kSelfOffset), headerOffset);
-    // The parts (the table of contents first) lie between runtime and header.
-    EXPECT_EQ(h.ReadU32BE(layout::hdr::kTocOffset), (uint32_t)runtime.size());
-    EXPECT_EQ(headerOffset, (uint32_t)runtime.size() + h.ReadU32BE(layout::hdr::kTocLength) +
+    // The parts (the table of contents first) lie between runtime and
+    // header. The runtime part is the builder's copy, whose resource
+    // section it rewrote: it ends with its last section (from the section
+    // table), at least as long as the runtime file.
+    uint32_t pe = Le32(image, 0x3C);
+    uint32_t sections = pe + 24 + (image[pe + 20] | image[pe + 21] << 8), count = image[pe + 6] | image[pe + 7] << 8;
+    uint32_t runtimePart = 0;
+    for (uint32_t i = 0; i < count; i++)
+        runtimePart = std::max(runtimePart, Le32(image, sections + 40 * i + 20) + Le32(image, sections + 40 * i + 16));
+    EXPECT_GE(runtimePart, (uint32_t)runtime.size());
+    EXPECT_EQ(h.ReadU32BE(layout::hdr::kTocOffset), runtimePart);
+    EXPECT_EQ(headerOffset, runtimePart + h.ReadU32BE(layout::hdr::kTocLength) +
                                 h.ReadU32BE(layout::hdr::kUninstallerSize));
     EXPECT_TRUE(g_Shown.empty());
 }

@@ -26,6 +26,16 @@ inline void ClearUninstallLog() {
     u.backupLines.Clear();
     u.extractedUninstaller.Clear();
     u.logWritten = u.registryRecorded = u.omitUninstallRoot = u.placeholderCreated = 0;
+    u.mergeTarget.Clear();
+    u.mergeTargetSize = 0;
+    u.mergeTargetTail.Clear();
+    u.mergedFiles.Clear();
+    u.mergedDirectories.Clear();
+    u.mergedShared.Clear();
+    u.mergedKeys.Clear();
+    u.mergedValues.Clear();
+    u.mergedBackupLines.Clear();
+    u.mergedRegistry.Clear();
     ClearRegistryTrees();
 }
 

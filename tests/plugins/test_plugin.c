@@ -8,13 +8,16 @@
  *
  * The record goes to the file named by the plug-in text (service slot 6),
  * or, when that is empty, by the environment variable ZELVAN_PLUGIN_LOG; one
- * line per call. EntryPoint0 also copies every "qzt*" file of the temporary
- * folder into the folder named by the record file's name + ".files", so
- * that a test can compare the extracted resources byte for byte.
+ * line per call. EntryPoint0 also copies every "qzt*" file of the folder it
+ * was unpacked into (the setup's private folder) into the folder named by
+ * the record file's name + ".files", so that a test can compare the
+ * extracted resources byte for byte, and with ZELVAN_SWAP_TOOL set it runs
+ * that program on the folder (RunSwapTool).
  */
 #define ZELVAN_PLUGIN_EXPORTS
 #include <windows.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "zelvan_plugin.h"
@@ -56,13 +59,33 @@ static int32_t Answer(void) {
     return TEST_ANSWER;
 }
 
-/* Copies the qzt* files of the temporary folder next to the record. */
+/* The folder this DLL was loaded from (the setup's private folder), with
+   a trailing backslash; empty when it cannot be found. */
+static void OwnFolder(char* out, DWORD size) {
+    HMODULE self = NULL;
+    char* slash;
+    out[0] = 0;
+    if (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                            (LPCSTR)(void*)OwnFolder, &self) ||
+        !GetModuleFileNameA(self, out, size)) {
+        out[0] = 0;
+        return;
+    }
+    slash = strrchr(out, '\\');
+    if (slash) slash[1] = 0;
+    else out[0] = 0;
+}
+
+/* Copies the qzt* files of the folder the setup unpacked this DLL into
+   (its private folder) next to the record. */
 static void CopyExtractedFiles(void) {
     char log[MAX_PATH], temp[MAX_PATH], pattern[MAX_PATH], from[MAX_PATH], to[MAX_PATH], folder[MAX_PATH];
     WIN32_FIND_DATAA d;
     HANDLE h;
     LogPath(log, sizeof(log));
-    if (!log[0] || !GetTempPathA(sizeof(temp), temp)) return;
+    OwnFolder(temp, sizeof(temp));
+    if (!log[0] || !temp[0]) return;
+    Record("unpacked folder=%s", temp);
     _snprintf(folder, sizeof(folder), "%s.files", log);
     CreateDirectoryA(folder, NULL);
     _snprintf(pattern, sizeof(pattern), "%sqzt*", temp);
@@ -74,6 +97,47 @@ static void CopyExtractedFiles(void) {
         CopyFileA(from, to, FALSE);
     } while (FindNextFileA(h, &d));
     FindClose(h);
+}
+
+/* With ZELVAN_SWAP_TOOL set: runs that program on this DLL's folder, as
+   another process of the same user would, and waits for it:
+   "TOOL" "FOLDER" "RECORD.swap" "ZELVAN_SWAP_HOSTILE". With ZELVAN_SWAP_RACE
+   set to a number of seconds it then starts it once more with
+   "/race=SECONDS" and goes on without waiting (it keeps trying while the
+   setup runs). */
+static int StartSwapTool(const char* extra, int wait) {
+    char tool[MAX_PATH], hostile[MAX_PATH], log[MAX_PATH], folder[MAX_PATH], command[5 * MAX_PATH];
+    STARTUPINFOA si;
+    PROCESS_INFORMATION pi;
+    if (!GetEnvironmentVariableA("ZELVAN_SWAP_TOOL", tool, sizeof(tool))) return 0;
+    if (!GetEnvironmentVariableA("ZELVAN_SWAP_HOSTILE", hostile, sizeof(hostile))) hostile[0] = 0;
+    LogPath(log, sizeof(log));
+    OwnFolder(folder, sizeof(folder));
+    if (!log[0] || !folder[0]) return 0;
+    folder[lstrlenA(folder) - 1] = 0; /* no backslash before the closing quote: it would escape it */
+    _snprintf(command, sizeof(command) - 1, "\"%s\" \"%s\" \"%s.swap\" \"%s\" %s", tool, folder, log, hostile,
+              extra);
+    command[sizeof(command) - 1] = 0;
+    ZeroMemory(&si, sizeof(si));
+    si.cb = sizeof(si);
+    if (!CreateProcessA(NULL, command, NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi)) {
+        Record("swap tool not started: %lu", GetLastError());
+        return 0;
+    }
+    if (wait) WaitForSingleObject(pi.hProcess, 60000);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return 1;
+}
+
+static void RunSwapTool(void) {
+    char race[32], extra[48];
+    if (!StartSwapTool("", 1)) return;
+    Record("swap tool ran");
+    if (!GetEnvironmentVariableA("ZELVAN_SWAP_RACE", race, sizeof(race))) return;
+    _snprintf(extra, sizeof(extra) - 1, "/race=%d", atoi(race));
+    extra[sizeof(extra) - 1] = 0;
+    if (StartSwapTool(extra, 0)) Record("swap racer started");
 }
 
 #ifndef TEST_FAULT
@@ -114,6 +178,7 @@ ZELVAN_EXPORT int32_t ZELVAN_CALL AdvancedEntry(ZelvanPluginServices* services) 
 ZELVAN_EXPORT int32_t ZELVAN_CALL EntryPoint0(void* window, void* dc) {
     Record("EntryPoint0 window=%p dc=%p", window, dc);
     CopyExtractedFiles();
+    RunSwapTool();
     return Answer();
 }
 

@@ -14,7 +14,9 @@
 #include "foundation/seh_guard.h"
 #include "foundation/setup_state.h"
 #include "fsutil/file_utils.h"
+#include "codec/crc32.h"
 #include "package/plugin.h"
+#include "package/private_files.h"
 #include "text/variables.h"
 #include "uninstall/log_reader.h"
 #include "uninstall/uninstall_log.h"
@@ -212,6 +214,9 @@ TEST_F(PluginTest, RecordedEntriesReachTheUninstallerLog) {
     // The uninstaller extracted at start-up: any program serves.
     std::string extracted = folder + "qzt1.EXE";
     ASSERT_TRUE(CopyFileA((wintest::ToolsFolder() + "log_probe.exe").c_str(), extracted.c_str(), FALSE));
+    ByteString bytes;
+    ASSERT_GE(bytes.LoadFileRange(extracted.c_str(), 0, 0), 0);
+    ASSERT_TRUE(HoldVerifiedFile(extracted.c_str(), bytes.Length, Crc32Update(0, bytes.Data, bytes.Length)));
     u.extractedUninstaller.Assign(extracted.c_str());
     CreateDirectoryA((folder + "Demo").c_str(), nullptr);
     std::string uninstaller = folder + "Demo\\uninstall.exe";
@@ -244,6 +249,7 @@ TEST_F(PluginTest, RecordedEntriesReachTheUninstallerLog) {
     g_Setup.Toc.UninstallRoot.Clear();
     u.extractedUninstaller.Clear();
     u.logWritten = 0;
+    RemovePrivateFolder();  // closes the held handle
 }
 
 // Every page hook with its arguments, as the recording plug-in saw them.

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "codec/crc32.h"
 #include "foundation/setup_state.h"
+#include "package/private_files.h"
 #include "tests/host/ulog_fixture.h"
 #include "uninstall/log_reader.h"
 #include "uninstall/log_services.h"
@@ -44,7 +46,24 @@ std::vector<std::string> Entries(const StringList& l) {
     return v;
 }
 
+uint32_t Crc(const std::string& bytes) { return Crc32Update(0, (const uint8_t*)bytes.data(), (uint32_t)bytes.size()); }
+
+// The probe's files of a run in the private folder: the ".cmdline" files there.
+std::vector<std::string> PrivateRuns() {
+    std::vector<std::string> runs;
+    std::string folder = g_Setup.Res.PrivateFolder.CStr();
+    if (folder.empty()) return runs;
+    WIN32_FIND_DATAA d;
+    HANDLE h = FindFirstFileA((folder + "*.cmdline").c_str(), &d);
+    if (h == INVALID_HANDLE_VALUE) return runs;
+    do runs.push_back(folder + d.cFileName);
+    while (FindNextFileA(h, &d));
+    FindClose(h);
+    return runs;
+}
+
 void ResetLog() {
+    RemovePrivateFolder();
     ClearUninstallLog();
     g_Setup.SavedUninstaller.Clear();
     g_Setup.Toc.PackageKind = 0;
@@ -94,10 +113,11 @@ class UninstallLogWin : public ::testing::Test {
     }
     void TearDown() override { ResetLog(); }
     std::string U() { return dir + "\\Demo\\uninstall.exe"; }
-    // The uninstaller extracted at start-up.
+    // The uninstaller extracted at start-up: written, then held and checked.
     void Extract() {
         std::string p = dir + "\\qzt1.EXE";
         WriteAll(p, exeBytes);
+        ASSERT_TRUE(HoldVerifiedFile(p.c_str(), (uint32_t)exeBytes.size(), Crc(exeBytes)));
         g_Setup.Uninstall.extractedUninstaller = p.c_str();
     }
 };
@@ -178,15 +198,22 @@ TEST_F(UninstallLogWin, FinishWritesNothingWithoutUninstaller) {
     EXPECT_FALSE(Exists(U()));
 }
 
-TEST_F(UninstallLogWin, RollBackRunsTheExtractedUninstallerWithTheLogSoFar) {
+TEST_F(UninstallLogWin, RollBackRunsACheckedCopyOfTheExtractedUninstallerWithTheLogSoFar) {
     Extract();
-    std::string ex = dir + "\\qzt1.EXE";
     AddLogEntry(g_Setup.Uninstall.fileList, "C:\\Demo\\one.txt");
     AddLogEntry(g_Setup.Uninstall.fileList, "C:\\Demo\\two.txt");
     RollBack();
+    // The copy ran from the private folder and is gone; the extracted file
+    // (still held) is left for the clean-up.
+    std::vector<std::string> runs = PrivateRuns();
+    ASSERT_EQ(runs.size(), 1u);
+    std::string ex = runs[0].substr(0, runs[0].size() - 8);
+    std::string folder = g_Setup.Res.PrivateFolder.CStr();
+    EXPECT_EQ(ex.compare(0, folder.size() + 3, folder + "qzt"), 0) << ex;
     EXPECT_FALSE(Exists(ex));
+    EXPECT_TRUE(Exists(dir + "\\qzt1.EXE"));
     EXPECT_EQ(ReadAll(ex + ".cmdline"), "\"" + ex + "\" /SILENT /NOREMOVE");
-    EXPECT_EQ(ReadAll(ex + ".cwd"), dir);
+    EXPECT_EQ(ReadAll(ex + ".cwd") + "\\", folder);
     UninstallLogData d;
     ASSERT_EQ(ReadUninstallLog((ex + ".copy").c_str(), d), kLogRead);
     EXPECT_EQ(d.executableSize, exeBytes.size());
@@ -210,6 +237,41 @@ TEST_F(UninstallLogWin, RollBackAfterTheLogWasWrittenRunsTheInstalledUninstaller
     EXPECT_STREQ(d.uninstallRoot.CStr(), "C:\\Program Files\\Demo");
 }
 
+// A reinstallation merges into the uninstaller that is there (the first
+// installation's), then fails: the rollback log holds what the merge took,
+// with what was recorded after it, and the first uninstaller gets its log
+// back byte for byte.
+TEST_F(UninstallLogWin, RollBackAfterAMergeUndoesTheMergedEntries) {
+    Extract();
+    UninstallLog& u = g_Setup.Uninstall;
+    AddLogEntry(u.fileList, "C:\\Demo\\first.txt");
+    ASSERT_TRUE(FinishUninstallLog(nullptr));  // the first installation's uninstaller
+    std::string first = ReadAll(U());
+    u.logWritten = 0;                            // the second run starts
+    Extract();
+    AddLogEntry(u.fileList, "C:\\Demo\\second.txt");
+    AddLogEntry(u.directoryList, "C:\\Demo\\Second");
+    ASSERT_TRUE(FinishUninstallLog(nullptr));  // merged
+    EXPECT_EQ(u.logWritten, 0);
+    EXPECT_TRUE(u.fileList.IsEmpty());
+    UninstallLogData merged;
+    ASSERT_EQ(ReadUninstallLog(U().c_str(), merged), kLogRead);
+    EXPECT_EQ(Entries(merged.sections[kLoggedFiles]),
+              (std::vector<std::string>{"C:\\Demo\\second.txt", "C:\\Demo\\first.txt"}));
+    AddLogEntry(u.fileList, "C:\\Demo\\later.txt");  // recorded after the merge
+    RollBack();
+    std::vector<std::string> runs = PrivateRuns();
+    ASSERT_EQ(runs.size(), 1u);
+    std::string ex = runs[0].substr(0, runs[0].size() - 8);
+    UninstallLogData d;
+    ASSERT_EQ(ReadUninstallLog((ex + ".copy").c_str(), d), kLogRead);
+    EXPECT_EQ(Entries(d.sections[kLoggedFiles]),
+              (std::vector<std::string>{"C:\\Demo\\later.txt", "C:\\Demo\\second.txt"}));
+    EXPECT_EQ(Entries(d.sections[kLoggedDirectories]), (std::vector<std::string>{"C:\\Demo\\Second"}));
+    EXPECT_EQ(ReadAll(U()), first) << "the first installation's uninstaller as it was";
+    EXPECT_EQ(u.mergeTarget.Length, 0u);
+}
+
 TEST_F(UninstallLogWin, RollBackOfAnUpdateDeletesRecordedFilesOnly) {
     g_Setup.Toc.PackageKind = kKindUpdate;
     Extract();
@@ -227,6 +289,109 @@ TEST_F(UninstallLogWin, RollBackOfAnUpdateDeletesRecordedFilesOnly) {
     EXPECT_TRUE(Exists(dir + "\\Demo\\keep.txt"));  // its folder is not empty: it stays
     EXPECT_TRUE(Exists(dir + "\\qzt1.EXE"));        // nothing was run
     EXPECT_FALSE(Exists(dir + "\\qzt1.EXE.cmdline"));
+}
+
+// An extracted uninstaller that was never checked (a damaged item whose
+// expansion ended the setup, a file put there by someone else) is never
+// run, nor copied into place.
+TEST_F(UninstallLogWin, AnUncheckedUninstallerIsNeverRunNorInstalled) {
+    std::string p = dir + "\\qzt1.EXE";
+    WriteAll(p, exeBytes);
+    g_Setup.Uninstall.extractedUninstaller = p.c_str();
+    AddLogEntry(g_Setup.Uninstall.fileList, "C:\\Demo\\one.txt");
+    EXPECT_FALSE(FinishUninstallLog(nullptr));
+    EXPECT_FALSE(Exists(U()));
+    RollBack();
+    EXPECT_TRUE(PrivateRuns().empty());
+    EXPECT_FALSE(Exists(p + ".cmdline"));
+    EXPECT_EQ(ReadAll(p), exeBytes);  // no log was appended to it either
+}
+
+// When the rollback's own copy cannot be made from the held uninstaller
+// (here: the held handle no longer reads), nothing is run and what was
+// recorded stays in place.
+TEST_F(UninstallLogWin, ARollbackWithoutACheckedCopyRunsNothingAndLeavesTheFiles) {
+    Extract();
+    std::string installed = dir + "\\Demo\\kept.txt";
+    WriteAll(installed, "installed");
+    AddLogEntry(g_Setup.Uninstall.fileList, installed.c_str());
+    const HeldFile* held = FindHeldFile((dir + "\\qzt1.EXE").c_str());
+    ASSERT_NE(held, nullptr);
+    HANDLE h = (HANDLE)held->Handle;
+    const_cast<HeldFile*>(held)->Handle = nullptr;  // every read through it fails now
+    CloseHandle(h);
+    RollBack();
+    EXPECT_TRUE(PrivateRuns().empty());
+    EXPECT_FALSE(Exists(dir + "\\qzt1.EXE.cmdline"));
+    EXPECT_EQ(ReadAll(installed), "installed");
+}
+
+// A held file refuses writers, deletion and renaming by anyone (the same
+// rules hold for another process); its content is checked on the handle.
+TEST_F(UninstallLogWin, AHeldFileCannotBeWrittenDeletedOrRenamed) {
+    ASSERT_TRUE(CreatePrivateFolder());
+    ByteString name;
+    MakePrivateFileName(name, ".EXE");
+    ASSERT_GT(name.Length, 0u);
+    std::string p = name.CStr();
+    WriteAll(p, exeBytes);
+    EXPECT_FALSE(HoldVerifiedFile(p.c_str(), (uint32_t)exeBytes.size() + 1, Crc(exeBytes)));  // size differs
+    EXPECT_FALSE(HoldVerifiedFile(p.c_str(), (uint32_t)exeBytes.size(), Crc(exeBytes) ^ 1));  // CRC differs
+    EXPECT_EQ(FindHeldFile(p.c_str()), nullptr);
+    // A writer that has the file open already makes the hold fail.
+    HANDLE writer = CreateFileA(p.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(HoldVerifiedFile(p.c_str(), (uint32_t)exeBytes.size(), Crc(exeBytes)));
+    CloseHandle(writer);
+    ASSERT_TRUE(HoldVerifiedFile(p.c_str(), (uint32_t)exeBytes.size(), Crc(exeBytes)));
+    ASSERT_NE(FindHeldFile(p.c_str()), nullptr);
+    HANDLE w = CreateFileA(p.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    EXPECT_EQ(w, INVALID_HANDLE_VALUE);
+    if (w != INVALID_HANDLE_VALUE) CloseHandle(w);
+    EXPECT_FALSE(DeleteFileA(p.c_str()));
+    EXPECT_FALSE(MoveFileA(p.c_str(), (p + ".away").c_str()));
+    // Readers are welcome: the loader and CreateProcess only read.
+    HANDLE r = CreateFileA(p.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0,
+                           nullptr);
+    EXPECT_NE(r, INVALID_HANDLE_VALUE);
+    if (r != INVALID_HANDLE_VALUE) CloseHandle(r);
+    // The copy comes through the handle, with a tail.
+    std::string copy = dir + "\\copy.exe";
+    ASSERT_TRUE(CopyHeldFile(*FindHeldFile(p.c_str()), copy.c_str(), (const uint8_t*)"tail", 4));
+    EXPECT_EQ(ReadAll(copy), exeBytes + "tail");
+    DeletePrivateFile(p.c_str());
+    EXPECT_FALSE(Exists(p));
+    EXPECT_EQ(FindHeldFile(p.c_str()), nullptr);
+}
+
+// The private folder is new: a name that exists is passed over; the
+// clean-up removes the folder with whatever is left in it.
+TEST_F(UninstallLogWin, ThePrivateFolderIsNewAndRemovedWhole) {
+    ASSERT_TRUE(CreatePrivateFolder());
+    std::string first = g_Setup.Res.PrivateFolder.CStr();
+    ASSERT_EQ(first.back(), '\\');
+    ByteString name;
+    MakePrivateFileName(name, ".DLL");
+    WriteAll(name.CStr(), "left over");
+    RemovePrivateFolder();
+    EXPECT_FALSE(Exists(first));
+    EXPECT_EQ(g_Setup.Res.PrivateFolder.Length, 0u);
+    // Names that exist (folders or files) are passed over.
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    std::string base = std::string(temp) + "qzt";
+    CreateDirectoryA((base + "1777000").c_str(), nullptr);
+    WriteAll(base + "1777001", "a file");
+    ASSERT_TRUE(CreatePrivateFolderFrom(1777000));
+    EXPECT_EQ(std::string(g_Setup.Res.PrivateFolder.CStr()), base + "1777002\\");
+    EXPECT_TRUE(Exists(base + "1777002"));
+    RemovePrivateFolder();
+    EXPECT_FALSE(Exists(base + "1777002"));
+    EXPECT_TRUE(Exists(base + "1777000"));  // not ours: left alone
+    RemoveDirectoryA((base + "1777000").c_str());
+    DeleteFileA((base + "1777001").c_str());
 }
 
 TEST_F(UninstallLogWin, RollBackRestoresTheSavedUninstaller) {

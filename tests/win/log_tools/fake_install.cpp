@@ -9,8 +9,8 @@
 // Plan lines (fields separated by TAB; roots are HKCR, HKCU, HKLM, HKU):
 //   product NAME                 the product name of the log
 //   uninstaller PATH             where the uninstaller goes (<UninstallerName>)
-//   extracted PATH               the uninstaller program, copied to a temporary
-//                                file as start-up would extract it
+//   extracted PATH               the uninstaller program, copied into the private
+//                                folder and held, as start-up would extract it
 //   dir PATH                     create a folder (recorded)
 //   file PATH TEXT [ro]          create a file (recorded), read-only with "ro"
 //   copy SOURCE PATH             copy a file into place (recorded)
@@ -21,6 +21,8 @@
 //                                installation's CountSharedFile (recorded);
 //                                "ctrl": call its DllRegisterServer first
 //   installdir PATH              <InstallDir> (for the backup folder)
+//   record LIST PATH             a log entry and nothing done for it (a
+//                                crafted log): LIST is file, dir or shared
 //   key ROOT PATH CODE           create a key path; the last key gets the
 //                                removal code, the keys above code 0
 //   value ROOT PATH NAME DATA CODE   write a string value into a key path
@@ -38,9 +40,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "codec/crc32.h"
 #include "engine/install_files.h"
 #include "foundation/setup_state.h"
 #include "fsutil/file_utils.h"
+#include "package/private_files.h"
 #include "package/records.h"
 #include "text/variables.h"
 #include "foundation/file_io.h"
@@ -162,6 +166,22 @@ bool AddPageBlock(const char* uninstaller, const ByteString& texts) {
     return ok;
 }
 
+// Size and CRC-32 of a whole file.
+bool FileCrc(const char* path, uint32_t* size, uint32_t* crc) {
+    FILE* f = std::fopen(path, "rb");
+    if (!f) return false;
+    *size = 0;
+    *crc = 0;
+    uint8_t block[8192];
+    size_t got;
+    while ((got = std::fread(block, 1, sizeof(block), f)) > 0) {
+        *crc = Crc32Update(*crc, block, (uint32_t)got);
+        *size += (uint32_t)got;
+    }
+    std::fclose(f);
+    return true;
+}
+
 int Step(char** f, int n) {
     UninstallLog& u = g_Setup.Uninstall;
     const char* op = f[0];
@@ -173,10 +193,12 @@ int Step(char** f, int n) {
         SetVariableText("<InstallDir>", f[1]);
         g_Setup.InstallDir.Assign(f[1]);
     } else if (!std::strcmp(op, "extracted") && n == 2) {
-        char temp[MAX_PATH], name[MAX_PATH];
-        GetTempPathA(MAX_PATH, temp);
-        GetTempFileNameA(temp, "qzt", 0, name);
-        if (!CopyFileA(f[1], name, FALSE)) return Fail("cannot copy the uninstaller", f[1]);
+        ByteString name;
+        MakePrivateFileName(name, ".EXE");
+        if (!name.Length || !CopyFileA(f[1], name.CStr(), FALSE)) return Fail("cannot copy the uninstaller", f[1]);
+        uint32_t size = 0, crc = 0;
+        if (!FileCrc(name.CStr(), &size, &crc) || !HoldVerifiedFile(name.CStr(), size, crc))
+            return Fail("cannot hold the uninstaller", name.CStr());
         u.extractedUninstaller.Assign(name);
     } else if (!std::strcmp(op, "dir") && n == 2) {
         if (!CreateDirectoryA(f[1], nullptr)) return Fail("cannot create the folder", f[1]);
@@ -189,6 +211,12 @@ int Step(char** f, int n) {
         CloseHandle(h);
         if (n == 4) SetFileAttributesA(f[1], FILE_ATTRIBUTE_READONLY);
         AddLogEntry(u.fileList, f[1]);
+    } else if (!std::strcmp(op, "record") && n == 3) {
+        StringList* list = !std::strcmp(f[1], "file")     ? &u.fileList
+                           : !std::strcmp(f[1], "dir")    ? &u.directoryList
+                           : !std::strcmp(f[1], "shared") ? &u.sharedList
+                                                          : nullptr;
+        if (!list || AddLogEntry(*list, f[2]) < 0) return Fail("cannot record", f[2]);
     } else if (!std::strcmp(op, "copy") && n == 3) {
         if (!CopyFileA(f[1], f[2], FALSE)) return Fail("cannot copy", f[1]);
         AddLogEntry(u.fileList, f[2]);
@@ -274,9 +302,11 @@ int main(int argc, char** argv) {
         if (r == 3) RollBack();  // a failed step ends the way a failed installation does
         if (r) {
             std::fclose(plan);
+            RemovePrivateFolder();
             return r;
         }
     }
     std::fclose(plan);
+    RemovePrivateFolder();
     return 0;
 }

@@ -3,6 +3,9 @@
 //   <exe>.cmdline  its command line
 //   <exe>.cwd      its current directory
 //   <exe>.copy     a byte copy of its own file (executable, log, size word)
+// With ZELVAN_PROBE_DIR set they go into that folder instead, named after
+// its file name (the setup runs it from its private folder, which goes at
+// the setup's end).
 // The exit code is the number in "probe_exit.txt" in its folder, else 1.
 #include <windows.h>
 
@@ -20,14 +23,20 @@ static void WriteText(const char* path, const char* text) {
 int main() {
     char self[MAX_PATH];
     GetModuleFileNameA(nullptr, self, MAX_PATH);
-    char out[MAX_PATH + 16];
-    wsprintfA(out, "%s.cmdline", self);
+    char records[2 * MAX_PATH];
+    lstrcpyA(records, self);
+    char dir[MAX_PATH];
+    DWORD n = GetEnvironmentVariableA("ZELVAN_PROBE_DIR", dir, MAX_PATH);
+    const char* name = strrchr(self, '\\');
+    if (n && n < MAX_PATH && name) wsprintfA(records, "%s%s", dir, name);
+    char out[2 * MAX_PATH + 16];
+    wsprintfA(out, "%s.cmdline", records);
     WriteText(out, GetCommandLineA());
     char cwd[MAX_PATH];
     GetCurrentDirectoryA(MAX_PATH, cwd);
-    wsprintfA(out, "%s.cwd", self);
+    wsprintfA(out, "%s.cwd", records);
     WriteText(out, cwd);
-    wsprintfA(out, "%s.copy", self);
+    wsprintfA(out, "%s.copy", records);
     CopyFileA(self, out, FALSE);
 
     int code = 1;
