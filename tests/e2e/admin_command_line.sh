@@ -215,9 +215,12 @@ if [ "$(id -u)" = 0 ] && mount -t tmpfs -o size=1m,mode=0777 zelvan-admin "$mnt"
   # folder: the file phase names that file and the system error, after
   # the files before it were installed.
   printf 'on the read-only drive\n' > "$SCRATCH/ro.txt"
-  project rofile 'C:\\RO File Product' '' '[[files]]
+  project rofile 'C:\\RO File Product' '' '[[variable]]
+name = "<ReadOnlyDrive>"
+value = "E:\\RO"
+[[files]]
 source = "ro.txt"
-target = "E:\\RO\\ro.txt"'
+target = "<ReadOnlyDrive>\\ro.txt"'
   wine_run 120 "$SCRATCH/rofile.exe" /SILENT '/LOG=C:\logs\rofile.log'
   expect_eq "$WINE_RC" 0 "read-only file: failure exit code"
   R="$C/logs/rofile.log"
