@@ -9,8 +9,10 @@
 #   small  5,000 files of 1 to 8 KB in nested folders
 # Each installation runs in a fresh prefix copy into a fresh destination;
 # per round the order is ours, NSIS, floor (a plain copy of the uncompressed
-# payload by tools/copytree.exe). Prints the medians in milliseconds, the
-# ratios, and as its last line "ours/nsis: R", R the larger payload ratio.
+# payload by tools/copytree.exe), then ours and NSIS on empty packages (the
+# start-up). Prints the medians in milliseconds, the ratios (of the medians,
+# and each round's own), the start-up difference, and as its last line
+# "ours/nsis: R", R the larger payload ratio of the medians.
 # BENCH_SKIP_BUILD=1 uses the existing build; BENCH_DRY=1 only checks the
 # script's own logic on tiny payloads (a few seconds, no timing claims).
 set -euo pipefail
@@ -49,8 +51,17 @@ make_payload() {  # kind
 }
 
 # The two packages of a payload: the same files into a folder of the prefix.
+# The kind "empty" has no payload: the packages install nothing, so its
+# runs time the installers' start-up and exit.
 write_projects() {  # kind
   local dir="$work/payload-$1"
+  if [ "$1" = empty ]; then
+    printf '[product]\nname = "Bench empty"\ninstall_dir = "C:\\\\bench-ours"\n[options]\nno_uninstaller = true\n' \
+      >"$work/empty.toml"
+    printf 'Name "Bench empty"\nOutFile "%s"\nSetCompressor zlib\nRequestExecutionLevel user\nSilentInstall silent\nInstallDir "C:\\bench-nsis"\nSection\nSectionEnd\n' \
+      "$work/empty-nsis.exe" >"$work/empty.nsi"
+    return
+  fi
   cat >"$work/$1.toml" <<T
 [product]
 name = "Bench $1"
@@ -103,7 +114,11 @@ run_one() {  # kind who
            t0=$(now_ms); wine_run 600 "$COPYTREE" "$from" 'C:\bench-floor'; t1=$(now_ms); dest="$c/bench-floor"
            [ "$WINE_RC" = 0 ] || { echo "copytree failed ($WINE_RC)" >&2; exit 1; } ;;
   esac
-  diff -rq "$work/payload-$kind" "$dest" >/dev/null || { echo "$who: $kind installed differently" >&2; exit 1; }
+  if [ "$kind" = empty ]; then
+    [ -z "$(ls -A "$dest" 2>/dev/null)" ] || { echo "$who: the empty package installed files" >&2; exit 1; }
+  else
+    diff -rq "$work/payload-$kind" "$dest" >/dev/null || { echo "$who: $kind installed differently" >&2; exit 1; }
+  fi
   record "$kind-$who" $(( t1 - t0 ))
   wineserver -k >/dev/null 2>&1 || true
   rm -rf "$WINEPREFIX"
@@ -119,12 +134,22 @@ for kind in mix small; do
   done
   echo "$kind: package sizes ours $(stat -c %s "$work/$kind-ours.exe") nsis $(stat -c %s "$work/$kind-nsis.exe") bytes"
 done
+write_projects empty
+build_ours empty
+build_nsis empty
 
+# Each round: ours, NSIS, floor on mix, then on small, then ours and NSIS on
+# the empty packages; a round's own ours/NSIS ratio is kept too (pairs).
+last() { local v=(${TIMES[$1]}); echo "${v[-1]}"; }
 for (( r = 0; r < ROUNDS; r++ )); do
   for kind in mix small; do
     for who in ours nsis floor; do run_one "$kind" "$who"; done
+    record "$kind-pair" "$(ratio "$(last "$kind-ours")" "$(last "$kind-nsis")")"
   done
+  for who in ours nsis; do run_one empty "$who"; done
+  record "empty-diff" $(( $(last empty-ours) - $(last empty-nsis) ))
 done
+medf() { printf '%s\n' ${TIMES[$1]} | sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.2f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 worst=0
 for kind in mix small; do
@@ -134,7 +159,10 @@ for kind in mix small; do
   echo "$kind install (ms, median): ours $o  nsis $n  floor $f  ours/floor $(ratio "$o" "$f")  nsis/floor $(ratio "$n" "$f")"
   echo "$kind runs (ms): ours${TIMES[$kind-ours]}  nsis${TIMES[$kind-nsis]}  floor${TIMES[$kind-floor]}"
   r=$(ratio "$o" "$n")
+  echo "$kind ours/nsis per round:${TIMES[$kind-pair]}  median $(medf "$kind-pair")"
   echo "$kind ours/nsis: $r"
   worst=$(awk -v a="$worst" -v b="$r" 'BEGIN { print (b > a ? b : a) }')
 done
+echo "start-up, empty package (ms, median): ours $(med empty-ours)  nsis $(med empty-nsis)  runs: ours${TIMES[empty-ours]}  nsis${TIMES[empty-nsis]}"
+echo "start-up ours - nsis per round (ms):${TIMES[empty-diff]}  median $(medf empty-diff)"
 echo "ours/nsis: $worst"

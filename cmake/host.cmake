@@ -50,6 +50,15 @@ target_link_libraries(host-tests PRIVATE builder_lib uninstaller_host GTest::gte
 target_compile_definitions(host-tests PRIVATE ZELVAN_SOURCE_DIR="${ZELVAN_ROOT}")
 include(GoogleTest)
 gtest_discover_tests(host-tests DISCOVERY_MODE PRE_TEST)
+# The codec's tests once more with the runtime's 32-bit bit buffer (its own
+# fast loop): the codec's sources built again with ZELVAN_CODEC_WORD32 come
+# before the runtime library, which supplies everything else.
+file(GLOB CODEC_SOURCES CONFIGURE_DEPENDS ${ZELVAN_ROOT}/runtime/codec/*.cpp)
+list(FILTER CODEC_SOURCES EXCLUDE REGEX "_win\\.cpp$")
+add_executable(codec-word32-tests ${ZELVAN_ROOT}/tests/host/codec_test.cpp ${CODEC_SOURCES})
+target_compile_definitions(codec-word32-tests PRIVATE ZELVAN_CODEC_WORD32 ZELVAN_SOURCE_DIR="${ZELVAN_ROOT}")
+target_link_libraries(codec-word32-tests PRIVATE builder_lib GTest::gtest_main)
+gtest_discover_tests(codec-word32-tests DISCOVERY_MODE PRE_TEST TEST_PREFIX word32.)
 
 # Host tools used by benchmarks (bench/*.cpp, one program each).
 file(GLOB BENCH_SOURCES CONFIGURE_DEPENDS ${ZELVAN_ROOT}/bench/*.cpp)
@@ -58,6 +67,10 @@ foreach(src ${BENCH_SOURCES})
   add_executable(${name} ${src})
   target_link_libraries(${name} PRIVATE builder_lib)
 endforeach()
+# The decoders' timing (bench/codec.sh): codec, zlib and libdeflate over memory.
+add_executable(decode_bench ${ZELVAN_ROOT}/bench/decode/decode_bench.cpp)
+target_compile_definitions(decode_bench PRIVATE ZELVAN_BENCH_LIBDEFLATE)
+target_link_libraries(decode_bench PRIVATE runtime_host ZLIB::ZLIB PkgConfig::DEFLATE)
 
 # Fuzz targets (fuzz/*.cpp), only with clang.
 if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")

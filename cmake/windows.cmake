@@ -13,7 +13,21 @@ target_compile_definitions(runtime_win PUBLIC ${WIN_DEFS})
 # One thread: static locals need no guard, and without the guard libstdc++
 # pulls in no thread library (winpthreads imports functions XP lacks).
 set(RUNTIME_CXX_FLAGS -fno-exceptions -fno-rtti -fno-threadsafe-statics)
-target_compile_options(runtime_win PRIVATE -Wall -Wextra -Wno-unused-parameter ${RUNTIME_CXX_FLAGS})
+# Size: every setup carries the runtime and the uninstaller, and most of
+# their code runs once (start-up, dialogs, records), so it is built for size
+# (-Oz; -Os is about 1 KB larger), each function in its own section for the
+# linker to drop unused ones (--gc-sections), without unwind tables (no
+# exceptions; SEH on i686 needs none) and without the compiler's name in
+# every object (-fno-ident). Not -fdata-sections: mingw's gcc then puts
+# zero-filled data into .data, in the file. The decoder and the CRC, where
+# an installation's time goes, are built for speed (-O2, below; -O3 measured
+# about 2 % faster for 6.7 KB more code). bench/size.sh reports the result.
+set(RUNTIME_SIZE_FLAGS -Oz -fno-ident -ffunction-sections -fno-asynchronous-unwind-tables -fno-unwind-tables)
+set(RUNTIME_SIZE_LINK -Wl,--gc-sections)
+target_compile_options(runtime_win PRIVATE -Wall -Wextra -Wno-unused-parameter ${RUNTIME_CXX_FLAGS}
+                       ${RUNTIME_SIZE_FLAGS})
+set_source_files_properties(${ZELVAN_ROOT}/runtime/codec/inflate.cpp ${ZELVAN_ROOT}/runtime/codec/crc32.cpp
+                            PROPERTIES COMPILE_OPTIONS -O2)
 
 # Images of the resource script, generated at build time.
 set(RES_DIR ${CMAKE_BINARY_DIR}/resources)
@@ -28,9 +42,11 @@ enable_language(RC)
 add_executable(zelvan-setup WIN32 ${RUNTIME_ENTRY} ${ZELVAN_ROOT}/runtime/resources/setup.rc)
 add_dependencies(zelvan-setup runtime_images)
 target_link_libraries(zelvan-setup PRIVATE runtime_win ${WIN_SYSLIBS})
-target_compile_options(zelvan-setup PRIVATE -Wall -Wextra ${RUNTIME_CXX_FLAGS})
-# -s: no symbols in the shipped runtime (every setup carries it).
-target_link_options(zelvan-setup PRIVATE ${WIN_LINK} -mwindows -s -Wl,--no-insert-timestamp)
+target_compile_options(zelvan-setup PRIVATE -Wall -Wextra ${RUNTIME_CXX_FLAGS} ${RUNTIME_SIZE_FLAGS})
+# -s: no symbols in the shipped runtime (every setup carries it). The link
+# map is for bench/size.sh.
+target_link_options(zelvan-setup PRIVATE ${WIN_LINK} -mwindows -s -Wl,--no-insert-timestamp ${RUNTIME_SIZE_LINK}
+                    -Wl,-Map=${CMAKE_BINARY_DIR}/zelvan-setup.map)
 set_target_properties(zelvan-setup PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
 # The uninstaller: uninstaller/*.cpp (portable and *_win.cpp) on the
@@ -39,8 +55,10 @@ file(GLOB UNINSTALLER_SOURCES CONFIGURE_DEPENDS ${ZELVAN_ROOT}/uninstaller/*.cpp
 list(FILTER UNINSTALLER_SOURCES EXCLUDE REGEX "_host\\.cpp$")
 add_executable(zelvan-uninstall WIN32 ${UNINSTALLER_SOURCES})
 target_link_libraries(zelvan-uninstall PRIVATE runtime_win ${WIN_SYSLIBS})
-target_compile_options(zelvan-uninstall PRIVATE -Wall -Wextra -Wno-unused-parameter ${RUNTIME_CXX_FLAGS})
-target_link_options(zelvan-uninstall PRIVATE ${WIN_LINK} -mwindows -s -Wl,--no-insert-timestamp)
+target_compile_options(zelvan-uninstall PRIVATE -Wall -Wextra -Wno-unused-parameter ${RUNTIME_CXX_FLAGS}
+                       ${RUNTIME_SIZE_FLAGS})
+target_link_options(zelvan-uninstall PRIVATE ${WIN_LINK} -mwindows -s -Wl,--no-insert-timestamp ${RUNTIME_SIZE_LINK}
+                    -Wl,-Map=${CMAKE_BINARY_DIR}/zelvan-uninstall.map)
 set_target_properties(zelvan-uninstall PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
 # Windows-side helper programs and fixtures of the tests (one .cpp each).
@@ -57,6 +75,17 @@ foreach(src ${WIN_TOOLS})
   target_link_options(${name} PRIVATE ${WIN_LINK})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
 endforeach()
+
+# The decoders' timing on the shipped code (bench/codec.sh): the runtime's
+# codec against zlib for mingw (libz-mingw-w64-dev), built when it is there.
+find_library(MINGW_ZLIB NAMES libz.a z)
+if(MINGW_ZLIB)
+  add_executable(decode_bench ${ZELVAN_ROOT}/bench/decode/decode_bench.cpp)
+  target_link_libraries(decode_bench PRIVATE runtime_win ${MINGW_ZLIB} ${WIN_SYSLIBS})
+  target_compile_options(decode_bench PRIVATE ${RUNTIME_CXX_FLAGS})
+  target_link_options(decode_bench PRIVATE ${WIN_LINK})
+  set_target_properties(decode_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
+endif()
 
 # Resource fixtures of the tests: each tests/win/fixtures/NAME.rc becomes
 # build/win/tools/NAME.dll (a DLL with only that resource).

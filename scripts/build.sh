@@ -32,4 +32,4 @@ fi
 CC=clang CXX=clang++ configure "$root/build/asan" -DZELVAN_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$root/build/win" -j "$jobs"
 cmake --build "$root/build/host" -j "$jobs"
-cmake --build "$root/build/asan" -j "$jobs" --target host-tests
+cmake --build "$root/build/asan" -j "$jobs" --target host-tests codec-word32-tests

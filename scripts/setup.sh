@@ -10,6 +10,7 @@ PACKAGES=(
   wine wine32 xvfb x11-utils xdotool imagemagick
   osslsigncode openssl python3 nsis fonts-dejavu-core file
   zip unzip time
+  libz-mingw-w64-dev g++-multilib libdeflate-dev:i386 zlib1g-dev:i386
 )
 
 missing=()

@@ -6,9 +6,13 @@
 //    whole number of bits to consume, extra bits included, so one lookup, one
 //    shift and one add decode a literal, a length or a distance. Codes longer
 //    than the main table go through one second-level table.
-//  - A 64-bit bit buffer refilled branch-free with one unaligned 8-byte load
-//    (at least 56 valid bits after each refill): two literals and a length,
-//    or a length and a distance, need no refill in between.
+//  - A bit buffer of one machine word, refilled branch-free with one
+//    unaligned word load: at least 56 valid bits after each refill on a
+//    64-bit build, where three literals and a length, or a length and a
+//    distance, need no refill in between; at least 24 on the 32-bit runtime,
+//    where two short literals, a length, or a distance fit, and refills sit
+//    between them (a 64-bit buffer there costs double shifts and spills in
+//    every step).
 //  - A fast loop that runs while at least 16 input bytes and 260 bytes of
 //    window room remain, with no per-bit checks. It writes up to three
 //    literals per refill and copies matches eight bytes at a time (a
@@ -72,14 +76,31 @@ uint32_t g_FixedLit[kLitTableSize];
 uint32_t g_FixedDist[kDistTableSize];
 bool g_FixedReady = false;
 
-inline uint64_t Load64(const uint8_t* p) {
-    uint64_t v;
-    std::memcpy(&v, p, 8);
+typedef CodecBitWord BitWord;
+const bool kWideBits = sizeof(BitWord) == 8;
+static_assert(sizeof(BitWord) == 8 || sizeof(BitWord) == 4, "a 32- or 64-bit machine word");
+
+// The next machine word of input, least significant byte first.
+inline BitWord LoadWord(const uint8_t* p) {
+    BitWord v;
+    std::memcpy(&v, p, sizeof v);
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-    v = __builtin_bswap64(v);
+    v = sizeof v == 8 ? (BitWord)__builtin_bswap64(v) : (BitWord)__builtin_bswap32((uint32_t)v);
 #endif
     return v;
 }
+
+// The fast loops' refill: ORs the next word in above the valid bits, moves
+// `in` past the whole bytes that now count, and sets the count to at least
+// the word's size less 8 (only the count's low byte is kept exact). Every
+// bit of the word is a stream bit afterwards, counted or not, so a table
+// look-up may use bits above the count as long as they were loaded.
+#define ZELVAN_REFILL(bb, bc, in)                                       \
+    do {                                                                \
+        (bb) |= LoadWord(in) << (uint8_t)(bc);                          \
+        (in) += (sizeof(BitWord) * 8 - 1 - (uint8_t)(bc)) >> 3;         \
+        (bc) |= sizeof(BitWord) * 8 - 8;                                \
+    } while (0)
 
 // What an entry holds apart from its code length, by symbol: the value and
 // flags, and in the low byte the number of extra bits. MakeEntry adds the
@@ -248,14 +269,15 @@ bool Refill(Inflater& z) {
     return true;
 }
 
-// At least n (<= 56) bits in the bit buffer; past the end of the source,
-// zero bytes are counted in `overrun`.
+// At least n (<= 25) bits in the bit buffer, so that the count stays within
+// a 32-bit word; past the end of the source, zero bytes are counted in
+// `overrun`.
 inline void NeedBits(Inflater& z, uint32_t n) {
     while (z.bitcount < n) {
         if (z.in == z.inEnd && !Refill(z)) {
             z.overrun++;
         } else {
-            z.bitbuf |= (uint64_t)*z.in++ << z.bitcount;
+            z.bitbuf |= (BitWord)*z.in++ << z.bitcount;
         }
         z.bitcount += 8;
     }
@@ -346,13 +368,23 @@ const int32_t kBlockDone = 2, kGoOn = 3;
 
 // One symbol with full checks, for the input buffer's last bytes and the
 // window's last bytes.
-int32_t SlowSymbol(Inflater& z, const uint32_t* lit, const uint32_t* dist) {
-    NeedBits(z, 20);
-    uint32_t e = lit[Bits(z, kLitTableBits)];
+// The entry of the next code of `table` (main table of `tb` bits), with
+// the bits of its main-table part consumed when it has a second level; the
+// bits it names are in the buffer (as zeros past the end of the source).
+uint32_t SlowEntry(Inflater& z, const uint32_t* table, uint32_t tb) {
+    NeedBits(z, 15);
+    uint32_t e = table[Bits(z, tb)];
     if (e & kSub) {
-        Consume(z, kLitTableBits);
-        e = lit[(e >> 16) + Bits(z, (e >> 8) & 0xF)];
+        Consume(z, tb);
+        NeedBits(z, 15 - tb);
+        e = table[(e >> 16) + Bits(z, (e >> 8) & 0xF)];
     }
+    NeedBits(z, e & 0xFF);  // code and extra bits: at most 21 (a distance)
+    return e;
+}
+
+int32_t SlowSymbol(Inflater& z, const uint32_t* lit, const uint32_t* dist) {
+    uint32_t e = SlowEntry(z, lit, kLitTableBits);
     if (e & kLit) {
         Consume(z, e & 0xFF);
         if (Truncated(z)) return Fail(z);
@@ -368,12 +400,7 @@ int32_t SlowSymbol(Inflater& z, const uint32_t* lit, const uint32_t* dist) {
     uint32_t n = e & 0xFF;
     uint32_t len = (e >> 16) + (Bits(z, n) >> ((e >> 8) & 0xF));
     Consume(z, n);
-    NeedBits(z, 28);
-    e = dist[Bits(z, kDistTableBits)];
-    if (e & kSub) {
-        Consume(z, kDistTableBits);
-        e = dist[(e >> 16) + Bits(z, (e >> 8) & 0xF)];
-    }
+    e = SlowEntry(z, dist, kDistTableBits);
     if (e & kExc) return Fail(z);
     n = e & 0xFF;
     uint32_t d = (e >> 16) + (Bits(z, n) >> ((e >> 8) & 0xF));
@@ -395,23 +422,20 @@ int32_t DecodeHuffmanBlock(Inflater& z, const uint32_t* lit, const uint32_t* dis
         // Fast loop, on local copies of the state.
         const uint8_t* in = z.in;
         const uint8_t* const inEnd = z.inEnd;
-        uint64_t bb = z.bitbuf;
+        BitWord bb = z.bitbuf;
         uint32_t bc = z.bitcount;
         uint32_t pos = z.pos;
         const bool wrapped = z.wrapped;
         int32_t result = kGoOn;
-        if (z.overrun == 0 && inEnd - in >= (std::ptrdiff_t)kFastInMargin && pos <= kFastOutLimit) {
+        const bool fast = z.overrun == 0 && inEnd - in >= (std::ptrdiff_t)kFastInMargin && pos <= kFastOutLimit;
+        if (kWideBits && fast) {
             // Invariant at the top of the loop: e is the main-table entry of
             // the next symbol (looked up with at least 11 valid bits), so its
             // load overlaps the previous iteration's work.
-            bb |= Load64(in) << (uint8_t)bc;
-            in += (63 - (uint8_t)bc) >> 3;
-            bc |= 56;
+            ZELVAN_REFILL(bb, bc, in);
             uint32_t e = lit[bb & kLitMask];
             while (inEnd - in >= (std::ptrdiff_t)kFastInMargin && pos <= kFastOutLimit) {
-                bb |= Load64(in) << (uint8_t)bc;
-                in += (63 - (uint8_t)bc) >> 3;
-                bc |= 56;
+                ZELVAN_REFILL(bb, bc, in);
                 if (e & kLit) {
                     bb >>= (e & 0x3F);
                     bc -= e;
@@ -458,9 +482,7 @@ int32_t DecodeHuffmanBlock(Inflater& z, const uint32_t* lit, const uint32_t* dis
                 // The distance takes up to 28 bits (15 of code, 13 extra)
                 // and the next symbol's lookup 11 more: refill unless both fit.
                 if ((uint8_t)bc < 28 + kLitTableBits) {
-                    bb |= Load64(in) << (uint8_t)bc;
-                    in += (63 - (uint8_t)bc) >> 3;
-                    bc |= 56;
+                    ZELVAN_REFILL(bb, bc, in);
                 }
                 e = dist[bb & kDistMask];
                 if (e & kExc) {
@@ -490,6 +512,96 @@ int32_t DecodeHuffmanBlock(Inflater& z, const uint32_t* lit, const uint32_t* dis
                 pos += len;
             }
         }
+        if (!kWideBits && fast) {
+            // The 32-bit loop: at least 24 bits after a refill. At the top,
+            // the count is at least 24 and e is the main-table entry of the
+            // next symbol. Bit budget of each step, with the count's lower
+            // bound after it: a main-table literal 11 (13), a second one 11
+            // (2, then a refill); a length through the subtable 11 + 4 + 5
+            // (4), from the main table 11 + 5 (8); a distance 8 + 13 (3) or,
+            // through the subtable, 8 then (after a refill) 7 + 13. A look-up
+            // may read loaded bits above the count: after a refill all 32
+            // are loaded, and no look-up reaches past them.
+            // The output as a pointer: one register fewer than base and index.
+            uint8_t* out = w + pos;
+            uint8_t* const outLimit = w + kFastOutLimit;
+            const uint8_t* const inLimit = inEnd - kFastInMargin;
+            ZELVAN_REFILL(bb, bc, in);
+            uint32_t e = lit[bb & kLitMask];
+            while (in <= inLimit && out <= outLimit) {
+                if (e & kLit) {
+                    bb >>= (e & 0x1F);
+                    bc -= e;
+                    *out++ = (uint8_t)(e >> 16);
+                    e = lit[bb & kLitMask];  // at most 22 of the 32 loaded bits
+                    if (e & kLit) {
+                        bb >>= (e & 0x1F);
+                        bc -= e;
+                        *out++ = (uint8_t)(e >> 16);
+                        ZELVAN_REFILL(bb, bc, in);
+                        e = lit[bb & kLitMask];
+                        continue;
+                    }
+                    ZELVAN_REFILL(bb, bc, in);
+                }
+                if (e & kExc) {
+                    if (e & kSub) {
+                        bb >>= kLitTableBits;
+                        bc -= kLitTableBits;
+                        e = lit[(e >> 16) + (uint32_t)(bb & ((1u << ((e >> 8) & 0xF)) - 1))];
+                        if (e & kLit) {
+                            bb >>= (e & 0x1F);
+                            bc -= e;
+                            *out++ = (uint8_t)(e >> 16);
+                            e = lit[bb & kLitMask];  // at most 26 bits since the refill
+                            ZELVAN_REFILL(bb, bc, in);
+                            continue;
+                        }
+                    }
+                    if (e & kExc) {
+                        bb >>= (e & 0x1F);
+                        bc -= e;
+                        result = (e & kEob) ? kBlockDone : kInflateBadData;
+                        break;
+                    }
+                }
+                uint32_t n = e & 0x1F;
+                uint32_t len = (e >> 16) + (uint32_t)((bb & ((1u << n) - 1)) >> ((e >> 8) & 0xF));
+                bb >>= n;
+                bc -= e;
+                ZELVAN_REFILL(bb, bc, in);
+                e = dist[bb & kDistMask];
+                if (e & kExc) {
+                    if (e & kSub) {
+                        bb >>= kDistTableBits;
+                        bc -= kDistTableBits;
+                        ZELVAN_REFILL(bb, bc, in);
+                        e = dist[(e >> 16) + (uint32_t)(bb & ((1u << ((e >> 8) & 0xF)) - 1))];
+                    }
+                    if (e & kExc) {
+                        result = kInflateBadData;
+                        break;
+                    }
+                }
+                n = e & 0x1F;
+                uint32_t d = (e >> 16) + (uint32_t)((bb & ((1u << n) - 1)) >> ((e >> 8) & 0xF));
+                bb >>= n;
+                bc -= e;
+                e = lit[bb & kLitMask];  // at most 21 bits since the refill
+                ZELVAN_REFILL(bb, bc, in);
+                uint32_t at = (uint32_t)(out - w);
+                if (d <= at) {
+                    CopyMatch(w, at, d, len);
+                } else if (wrapped) {
+                    CopyWrapped(w, at, d, len);
+                } else {
+                    result = kInflateBadData;
+                    break;
+                }
+                out += len;
+            }
+            pos = (uint32_t)(out - w);
+        }
         z.in = in;
         z.bitbuf = bb;
         z.bitcount = (uint8_t)bc;  // the fast loop keeps only the low byte exact
@@ -503,10 +615,12 @@ int32_t DecodeHuffmanBlock(Inflater& z, const uint32_t* lit, const uint32_t* dis
 
 int32_t StoredBlock(Inflater& z) {
     Consume(z, z.bitcount & 7);
-    NeedBits(z, 32);
+    NeedBits(z, 16);
     uint32_t len = Bits(z, 16);
-    uint32_t nlen = (uint32_t)(z.bitbuf >> 16) & 0xFFFF;
-    Consume(z, 32);
+    Consume(z, 16);
+    NeedBits(z, 16);
+    uint32_t nlen = Bits(z, 16);
+    Consume(z, 16);
     if (Truncated(z)) return Fail(z);
     if (len != (~nlen & 0xFFFF)) return kInflateBadData;
     // Whole bytes still in the bit buffer come first.

@@ -8,7 +8,17 @@
 // header and trailer bytes through the same source with FetchByte.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+
+// The bit buffer's word: the machine word, so 32 bits in the runtime. A
+// host build of the tests asks for the runtime's 32 bits with
+// ZELVAN_CODEC_WORD32.
+#ifdef ZELVAN_CODEC_WORD32
+typedef uint32_t CodecBitWord;
+#else
+typedef size_t CodecBitWord;
+#endif
 
 static const uint32_t kCodecInputSize = 32768;
 static const uint32_t kCodecWindowSize = 32768;
@@ -43,7 +53,7 @@ struct Inflater {
     uint8_t* window = nullptr;  // kCodecWindowSize bytes (+ a few bytes of slack for word copies)
     const uint8_t* in = nullptr;
     const uint8_t* inEnd = nullptr;
-    uint64_t bitbuf = 0;
+    CodecBitWord bitbuf = 0;
     uint32_t bitcount = 0;
     uint32_t overrun = 0;      // zero bytes fed after the source ran dry
     bool readFailed = false;   // readError was called for this stream

@@ -5,6 +5,7 @@
 #include <libdeflate.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -437,7 +438,7 @@ TEST_F(CodecTest, PkzipEncryptedAndUnknownMethodsAreNotDecoded) {
 
 TEST(Crc32, MatchesZlib) {
     Bytes d = MakeData(1, 100003, 1);
-    for (size_t n : {0u, 1u, 7u, 8u, 9u, 1000u, 100003u})
+    for (size_t n : {0u, 1u, 7u, 8u, 9u, 19u, 20u, 39u, 40u, 41u, 59u, 60u, 61u, 1000u, 100003u})
         EXPECT_EQ(Crc32Update(0, d.data(), (uint32_t)n), (uint32_t)crc32(0, d.data(), (uInt)n));
     uint32_t c = Crc32Update(0, d.data(), 500);
     EXPECT_EQ(Crc32Update(c, d.data() + 500, 600), (uint32_t)crc32(0, d.data(), 1100));
@@ -516,6 +517,94 @@ TEST(CodecCodes, SingleDistanceCodeIsAcceptedAndItsMissingCodeRejected) {
     EXPECT_EQ(r, 0);
     ASSERT_FALSE(bad.problems.empty());
     EXPECT_EQ(bad.problems[0], kProblemData);
+}
+
+// Canonical codes of a set of code lengths (RFC 1951 3.2.2).
+std::vector<uint32_t> CanonicalCodes(const std::vector<uint32_t>& lens) {
+    uint32_t count[16] = {}, next[16] = {};
+    for (uint32_t l : lens) count[l]++;
+    count[0] = 0;
+    for (uint32_t l = 1, code = 0; l < 16; l++) next[l] = code = (code + count[l - 1]) << 1;
+    std::vector<uint32_t> codes(lens.size());
+    for (size_t i = 0; i < lens.size(); i++)
+        if (lens[i]) codes[i] = next[lens[i]]++;
+    return codes;
+}
+
+// Distance code 29 (8 + 7 bits of code word, 13 extra bits) after a length
+// code with 5 extra bits, at every bit phase: the distance goes through the
+// second-level table with as much as 20 bits still to take, the 32-bit fast
+// loop's tightest step. Written by hand: a stored block of 33000 bytes of
+// history, then a dynamic block whose distance code has lengths 1 to 14 for
+// codes 0 to 13 and 15 for codes 28 and 29, and whose literal/length code
+// has literal 0 (1 bit), end of block and length code 284 (2 bits each).
+TEST_F(CodecTest, LongestDistanceCodeAtEveryBitPhase) {
+    std::mt19937 rng(11);
+    Bytes expect(33000);
+    for (uint8_t& b : expect) b = (uint8_t)rng();
+    BitWriter w;
+    w.Bits(0, 1);  // not final
+    w.Bits(0, 2);  // stored
+    w.Align();
+    w.Bits(33000, 16);
+    w.Bits(~33000u & 0xFFFF, 16);
+    for (uint8_t b : expect) w.Bits(b, 8);
+
+    std::vector<uint32_t> litLens(286, 0), distLens(30, 0);
+    litLens[0] = 1;
+    litLens[256] = 2;
+    litLens[284] = 2;
+    for (int i = 0; i < 14; i++) distLens[i] = (uint32_t)i + 1;
+    distLens[28] = distLens[29] = 15;
+    w.Bits(1, 1);  // final
+    w.Bits(2, 2);  // dynamic
+    w.Bits(286 - 257, 5);
+    w.Bits(30 - 1, 5);
+    w.Bits(19 - 4, 4);
+    // Code-length code: symbols 0 to 15 four bits each, 16 to 18 unused.
+    const int order[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+    for (int sym : order) w.Bits(sym < 16 ? 4 : 0, 3);
+    for (uint32_t l : litLens) w.Code(l, 4);  // with sixteen 4-bit codes, the code of v is v
+    for (uint32_t l : distLens) w.Code(l, 4);
+    std::vector<uint32_t> litCodes = CanonicalCodes(litLens), distCodes = CanonicalCodes(distLens);
+    for (int j = 0; j < 400; j++) {
+        for (int k = 0; k < j % 9; k++) {
+            w.Code(litCodes[0], 1);
+            expect.push_back(0);
+        }
+        uint32_t lenExtra = rng() % 31, distExtra = rng() % 8192;
+        uint32_t len = 227 + lenExtra, d = 24577 + distExtra;
+        w.Code(litCodes[284], 2);
+        w.Bits(lenExtra, 5);
+        w.Code(distCodes[29], 15);
+        w.Bits(distExtra, 13);
+        size_t from = expect.size() - d;
+        for (uint32_t i = 0; i < len; i++) expect.push_back(expect[from + i]);
+    }
+    w.Code(litCodes[256], 2);
+    w.Align();
+
+    Bytes gz = {0x1F, 0x8B, 8, 0, 0, 0, 0, 0, 0, 0xFF};
+    gz.insert(gz.end(), w.out.begin(), w.out.end());
+    uint32_t crc = (uint32_t)crc32(0, expect.data(), (uInt)expect.size()), size = (uint32_t)expect.size();
+    for (int i = 0; i < 4; i++) gz.push_back((uint8_t)(crc >> (8 * i)));
+    for (int i = 0; i < 4; i++) gz.push_back((uint8_t)(size >> (8 * i)));
+    // zlib reads the hand-written stream as intended.
+    Bytes check(expect.size() + 1);
+    z_stream z{};
+    ASSERT_EQ(inflateInit2(&z, 31), Z_OK);
+    z.next_in = gz.data();
+    z.avail_in = (uInt)gz.size();
+    z.next_out = check.data();
+    z.avail_out = (uInt)check.size();
+    EXPECT_EQ(inflate(&z, Z_FINISH), Z_STREAM_END);
+    check.resize(z.total_out);
+    inflateEnd(&z);
+    ASSERT_TRUE(check == expect);
+
+    ASSERT_EQ(Run(gz), 0);
+    EXPECT_TRUE(ReadFile(dst) == expect);
+    EXPECT_TRUE(Prompts::texts.empty());
 }
 
 }  // namespace

@@ -250,15 +250,32 @@ TEST_F(ResourcesTest, BackgroundBitmapCompressedOrPlain) {
 // A plain bitmap's size is also where the runtime looks for a JPEG
 // signature. A bitmap whose size points at FF D8 in the runtime image is
 // padded until it does not, and still reads back as itself.
+// Whether the runtime's own bytes hold FF D8 depends on its code, so the
+// collision is made sure of: a copy of the runtime gets FF D8 in the middle
+// of its first run of 32 zero bytes after the headers (section padding).
 TEST_F(ResourcesTest, PlainBitmapNeverPassesForAJpeg) {
     Bytes runtime = ReadFile(RuntimePath());
     size_t at = 0;
-    for (size_t i = 4096; i + 1 < runtime.size(); i++)
-        if (runtime[i] == 0xFF && runtime[i + 1] == 0xD8) {
-            at = i;
-            break;
+    for (size_t i = 4096, zeros = 0; i < runtime.size() && !at; i++) {
+        zeros = runtime[i] ? 0 : zeros + 1;
+        if (zeros == 32) at = i - 16;
+    }
+    ASSERT_NE(at, 0u) << "no run of zero bytes in the runtime";
+    runtime[at] = 0xFF;
+    runtime[at + 1] = 0xD8;
+    std::string runtimeCopy = dir.path + "/runtime.exe";
+    WriteFile(runtimeCopy, runtime);
+    const char* was = std::getenv("ZELVAN_RUNTIME");
+    std::string saved = was ? was : "";
+    setenv("ZELVAN_RUNTIME", runtimeCopy.c_str(), 1);
+    struct Restore {
+        bool had;
+        std::string value;
+        ~Restore() {
+            if (had) setenv("ZELVAN_RUNTIME", value.c_str(), 1);
+            else unsetenv("ZELVAN_RUNTIME");
         }
-    ASSERT_NE(at, 0u) << "no FF D8 in the runtime to collide with";
+    } restore{was != nullptr, saved};
     Bytes bitmap = Noise(12, at, {'B', 'M'});
     Put("collide.bmp", bitmap);
     std::string error;
