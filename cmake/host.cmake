@@ -55,9 +55,11 @@ gtest_discover_tests(host-tests DISCOVERY_MODE PRE_TEST)
 # before the runtime library, which supplies everything else.
 file(GLOB CODEC_SOURCES CONFIGURE_DEPENDS ${ZELVAN_ROOT}/runtime/codec/*.cpp)
 list(FILTER CODEC_SOURCES EXCLUDE REGEX "_win\\.cpp$")
-add_executable(codec-word32-tests ${ZELVAN_ROOT}/tests/host/codec_test.cpp ${CODEC_SOURCES})
+add_executable(codec-word32-tests ${ZELVAN_ROOT}/tests/host/codec_test.cpp
+               ${ZELVAN_ROOT}/tests/host/codec_streams_test.cpp ${CODEC_SOURCES}
+               ${ZELVAN_ROOT}/tests/lib/test_main.cpp)
 target_compile_definitions(codec-word32-tests PRIVATE ZELVAN_CODEC_WORD32 ZELVAN_SOURCE_DIR="${ZELVAN_ROOT}")
-target_link_libraries(codec-word32-tests PRIVATE builder_lib GTest::gtest_main)
+target_link_libraries(codec-word32-tests PRIVATE builder_lib GTest::gtest ZLIB::ZLIB)
 gtest_discover_tests(codec-word32-tests DISCOVERY_MODE PRE_TEST TEST_PREFIX word32.)
 
 # Host tools used by benchmarks (bench/*.cpp, one program each).
