@@ -5,7 +5,8 @@
 #   and every placeholder the builder knows is listed;
 # - every complete example of docs/*.md (a ```toml block with a [product]
 #   line) builds with zelvan-build from a copy of examples/doc-files/, and
-#   every other ```toml block is valid TOML.
+#   every other ```toml block is valid TOML; an example introduced as
+#   examples/NAME/project.toml is that file.
 # A failure names the document and the line.
 source "$(dirname "$0")/../lib/e2e.sh"
 [ -x "$BUILDER" ] || fail "no builder at $BUILDER"

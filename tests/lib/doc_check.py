@@ -15,7 +15,9 @@
       ROOT/examples/doc-files under WORKDIR and built with BUILDER (plus the
       arguments of a first line `# build: ARGS`), then read back with
       `BUILDER inspect`. Every other ```toml block is a fragment and must be
-      valid TOML. A failure names the document and the line of the block.
+      valid TOML. A block whose paragraph before it names
+      `examples/NAME/project.toml` must be that file, leading comment lines
+      aside. A failure names the document and the line of the block.
 
 Exit code 0 when everything holds, 1 otherwise (each problem on a line of
 its own on standard error).
@@ -188,21 +190,36 @@ def check_keys(root):
 
 
 def toml_blocks(path):
-    """(line number of the opening fence, text) of each ```toml block."""
+    """(line number of the opening fence, text, the paragraph before it) of
+    each ```toml block."""
     lines = open(path, encoding="utf-8").read().split("\n")
     i = 0
     while i < len(lines):
         if lines[i].strip() == "```toml":
             start = i + 1
+            end = i
+            while end > 0 and not lines[end - 1].strip():
+                end -= 1
+            k = end
+            while k > 0 and lines[k - 1].strip():
+                k -= 1
+            intro = " ".join(lines[k:end])
             j = start
             while j < len(lines) and lines[j].strip() != "```":
                 j += 1
             if j == len(lines):
-                yield start, None
+                yield start, None, intro
                 return
-            yield start, "\n".join(lines[start:j]) + "\n"
+            yield start, "\n".join(lines[start:j]) + "\n", intro
             i = j
         i += 1
+
+
+def without_leading_comments(text):
+    lines = text.split("\n")
+    while lines and lines[0].startswith("#"):
+        lines.pop(0)
+    return "\n".join(lines)
 
 
 def check_examples(root, builder, work):
@@ -213,7 +230,7 @@ def check_examples(root, builder, work):
     for name in sorted(os.listdir(docs)):
         if not name.endswith(".md"):
             continue
-        for line, text in toml_blocks(os.path.join(docs, name)):
+        for line, text, intro in toml_blocks(os.path.join(docs, name)):
             where = f"docs/{name}:{line}"
             if text is None:
                 problems.append(f"{where}: the ```toml block is not closed")
@@ -225,6 +242,14 @@ def check_examples(root, builder, work):
                     problems.append(f"{where}: the fragment is not valid TOML: {e}")
                 continue
             built += 1
+            # A block introduced as `examples/NAME/project.toml` is that file.
+            m = re.search(r'`(examples/[A-Za-z0-9_.-]+/project\.toml)`', intro)
+            if m:
+                shipped = os.path.join(root, m.group(1))
+                if not os.path.isfile(shipped):
+                    problems.append(f"{where}: the example names {m.group(1)}, which does not exist")
+                elif without_leading_comments(open(shipped, encoding="utf-8").read()) != text:
+                    problems.append(f"{where}: the example differs from {m.group(1)} (its leading comment lines aside)")
             first = text.split("\n", 1)[0]
             extra = shlex.split(first[len("# build:"):]) if first.startswith("# build:") else []
             folder = os.path.join(work, f"{name[:-3]}-{line}")
