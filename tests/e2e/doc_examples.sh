@@ -2,7 +2,8 @@
 # The documentation against the builder (tests/lib/doc_check.py):
 # - every key of the builder's key tables has its row, with a matching type,
 #   in docs/project-file.md, every documented key is one the builder accepts,
-#   and every placeholder the builder knows is listed;
+#   every placeholder the builder knows is listed, and the files the page
+#   names exist;
 # - every complete example of docs/*.md (a ```toml block with a [product]
 #   line) builds with zelvan-build from a copy of examples/doc-files/, and
 #   every other ```toml block is valid TOML; an example introduced as

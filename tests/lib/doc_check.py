@@ -7,7 +7,8 @@
       cell of a row of a key table of ROOT/docs/project-file.md, with a type
       that matches; every key documented there is one the builder accepts;
       every placeholder of the builder's table of known names is in the
-      document's placeholder table.
+      document's placeholder table; every file of the repository the
+      document names exists.
 
   doc_check.py examples ROOT BUILDER WORKDIR
       Every ```toml block of ROOT/docs/*.md that holds a `[product]` line is
@@ -130,6 +131,7 @@ def part_fits(part, kind):
     return False
 
 
+REPO_PATH = re.compile(r'\b((?:builder|runtime|format|tests|examples|scripts|sdk|uninstaller)/[A-Za-z0-9_./-]*[A-Za-z0-9_/])')
 KNOWN_PARTS = re.compile(r'text|integer|boolean|table|array of (tables|texts|integers|arrays)')
 
 
@@ -179,6 +181,11 @@ def check_keys(root):
                     if not any(part_fits(p, kind) for kind in kinds):
                         problems.append(f"docs/project-file.md:{number}: '{key}' is documented as '{p}', "
                                         f"which the builder refuses ({', '.join(sorted(kinds))})")
+    # The source files the page points to exist (a move of a file must move its name here too).
+    text = open(doc, encoding="utf-8").read()
+    for path in sorted(set(REPO_PATH.findall(text))):
+        if "NAME" not in path and not os.path.exists(os.path.join(root, path)):
+            problems.append(f"docs/project-file.md: names {path}, which does not exist")
     for p in sorted(placeholders - doc_placeholders):
         problems.append(f"docs/project-file.md: the builder knows the placeholder {p}, "
                         "but the placeholder table does not list it")
