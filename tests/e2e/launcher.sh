@@ -8,6 +8,7 @@
 #    exit code 1 (0 with /revert), no private folder left;
 #  - an inner setup that fails (an abort action): the launcher fails too,
 #    0 (1 with /revert), no folder left;
+#  - the same inner setup as a raw [[files]] entry with its own command;
 #  - a fixture inner program that records its command line and folder: the
 #    exact command line, the launcher's folder as the working folder, and
 #    the launcher's result from its exit code 0 (success only with /revert).
@@ -72,6 +73,24 @@ expect_eq "$(leftovers)" "" "a failing inner setup: no private folder left"
 wine_run 120 "$SCRATCH/run/bad.exe" /SILENT /REVERT
 expect_eq "$WINE_RC" 1 "a failing inner setup with /revert: 1"
 expect_eq "$(leftovers)" "" "a failing inner setup with /revert: no private folder left"
+
+# ---- an inner setup carried as raw bytes, started by its own command -----
+cat > "$SCRATCH/raw.toml" <<'T'
+[product]
+name = "Launcher raw"
+[launcher]
+command = "<ResourceDir>\\installer\\good.exe"
+[[files]]
+source = "good.exe"
+target = "<ResourceDir>\\installer\\good.exe"
+storage = "raw"
+T
+"$BUILDER" "$SCRATCH/raw.toml" -o "$SCRATCH/run/raw.exe" >/dev/null
+rm -rf "$C/Inner good"
+wine_run 120 "$SCRATCH/run/raw.exe" /SILENT
+expect_eq "$WINE_RC" 1 "a raw inner setup: checked by the CRC of its bytes and started"
+[ -f "$C/Inner good/payload.txt" ] || fail "the raw inner setup did not install its file"
+expect_eq "$(leftovers)" "" "a raw inner setup: no private folder left"
 
 # ---- the exact command line ---------------------------------------------
 # record.exe writes started.txt beside itself, in the launcher's
