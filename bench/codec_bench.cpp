@@ -35,6 +35,7 @@
 #include "engine/file_stream.h"
 #include "files.h"
 #include "package_writer.h"
+#include "foundation/errors.h"
 #include "foundation/setup_state.h"
 
 namespace {
@@ -183,7 +184,17 @@ double RunLibdeflate(const Prepared& p, Bytes& scratch) {
 
 }  // namespace
 
+// The codec ends a setup through the exit path on damage (a CRC mismatch in
+// silent mode); for the benchmark that is a failure, whatever the setup's
+// exit-code convention says.
+void FailOnExitPath(uint32_t) {
+    std::fprintf(stderr, "codec_bench: the codec ended the run (damaged data or a failed write)\n");
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
 int main(int argc, char** argv) {
+    SetExitHook(FailOnExitPath);
     if (argc < 3) {
         std::fprintf(stderr, "usage: codec_bench ROOT BUILD [REPEATS]\n");
         return 2;

@@ -36,12 +36,22 @@ struct FileSpec {
     std::string sourceWhere, targetWhere;  // "FILE:LINE:COL: " of the two keys, for messages
 };
 
+// Files up to this size are read and compressed whole (one call of
+// CompressMember); larger ones are streamed.
+const uint64_t kWholeFileLimit = 64ull << 20;
+// The bytes that files being compressed or waiting to be written may hold.
+const uint64_t kInFlightBudget = 208ull << 20;
+// The largest file an entry can hold: its size words have 32 bits.
+const uint64_t kMaxEntrySize = 0xFFFFFFFFull;
+
 // How the build compresses and splits the data (command line options).
 struct FileDataOptions {
     int level = 6;               // libdeflate 0-12, zlib 0-9
     bool useZlib = false;        // default: libdeflate
     uint64_t volumeSize = 0;     // 0: one volume
     unsigned threads = 0;        // 0: every core
+    std::string scratchFolder;   // where streamed files' compressed bytes wait; "": $TMPDIR or /tmp
+    uint64_t wholeFileLimit = kWholeFileLimit;  // tests lower it to reach the streamed path
 };
 
 // Reads the [[files]] array of `root` (if any). Error format as LoadProject.
@@ -55,18 +65,44 @@ struct ResolvedFile {
     std::string target;      // the full target path as stored (before scrambling)
 };
 
-// Expands globs and folders, in sorted order. False with `error` when a
-// source matches nothing.
-bool ResolveFileSpecs(const std::vector<FileSpec>& specs, const std::string& projectDir,
-                      std::vector<ResolvedFile>& out, std::string& error);
+// The build's own outputs, which a folder or glob source never takes in:
+// OUT.exe when it is an earlier build (it ends with the package's end
+// markers), its volumes (the name less its last three characters and three
+// digits) and their temporary files (NAME.partial.*) in the output folder.
+struct OutputFilter {
+    uint64_t dirDevice = 0, dirInode = 0;  // the output folder
+    std::string name, stem;                // "setup.exe", "setup."
+    bool outIsSetup = false;
+    // Sets the filter up for `outPath`; false when its folder does not exist.
+    bool For(const std::string& outPath);
+    // True when `name` in folder `dir` is one of the outputs.
+    bool Skips(const std::string& dir, const std::string& name) const;
+};
 
-// The built stream: bytes for volume 1 (appended at `firstOffset` of the
-// executable) and the bytes of volumes 2, 3, ...
+// Expands globs and folders, in sorted order, leaving out what `skip`
+// names (when given). False with `error` when a source matches nothing.
+bool ResolveFileSpecs(const std::vector<FileSpec>& specs, const std::string& projectDir,
+                      std::vector<ResolvedFile>& out, std::string& error, const OutputFilter* skip = nullptr);
+
+// The built stream in memory: bytes for volume 1 (appended at
+// `firstOffset` of the executable) and the bytes of volumes 2, 3, ...
 struct FileStream {
     uint32_t count = 0;
     Bytes first;
     std::vector<Bytes> more;
     uint64_t bytesIn = 0, bytesOut = 0;
+    uint32_t volumes = 1;
+};
+
+struct Sink;
+// Where StreamFiles writes: volume 1 (`first`, whose byte 0 lies at
+// `firstBase` of the executable) and volumes 2, 3, ..., which `openVolume`
+// makes on demand (number 2, 3, ...; null with `error` set on failure).
+struct StreamTarget {
+    Sink* first = nullptr;
+    uint64_t firstBase = 0;
+    Sink* (*openVolume)(void* context, uint32_t number, std::string& error) = nullptr;
+    void* context = nullptr;
 };
 
 // The checks of the target paths (files_check.cpp), each error naming the
@@ -79,9 +115,17 @@ bool CheckFileSpecTargets(const std::vector<FileSpec>& specs, const std::vector<
 bool CheckResolvedTargets(const std::vector<ResolvedFile>& files, std::string& error);
 
 // Compresses (in parallel, output byte-identical for any thread count) and
-// lays out the entries. `firstOffset` is where volume 1's stream begins.
+// writes the entries in order, volume by volume, as they are ready. Memory
+// stays bounded whatever the payload: files are taken on while the bytes
+// held by files not yet written stay under a budget, and a file over
+// kWholeFileLimit is compressed chunk by chunk into a scratch file.
+bool StreamFiles(const std::vector<ResolvedFile>& files, const FileDataOptions& options, StreamTarget& target,
+                 FileStream& totals, std::string& error);
+
+// StreamFiles into memory. `firstOffset` is where volume 1's stream begins.
 bool BuildFileStream(const std::vector<ResolvedFile>& files, const FileDataOptions& options, uint32_t firstOffset,
                      FileStream& out, std::string& error);
+
 
 // Header words 200 to 228: required space and the file total C of the
 // minimal and the typical installation (selection_totals.cpp).

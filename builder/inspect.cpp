@@ -109,6 +109,18 @@ void PrintList(FILE* out, const char* title, const PtrArray& list, F line) {
     }
 }
 
+// Why a file holds no package, for a builder user.
+const char* LocateResultText(int32_t r) {
+    switch (r) {
+        case kLocateOpenFailed: return "cannot open the file";
+        case kLocateOffsetReadFailed: return "too short to hold a package";
+        case kLocateHeaderReadFailed: return "the package header cannot be read (cut short?)";
+        case kLocateSizeMismatch: return "its package tail is inconsistent (damaged or cut short)";
+        case kLocateNoEndMarkers: return "no package at its end";
+    }
+    return "no package found";
+}
+
 const char* TocResultText(int32_t r) {
     switch (r) {
         case kTocOk: return "read";
@@ -263,12 +275,15 @@ bool InspectSetup(const char* path, FILE* out) {
     // An uninstaller carries a log instead of a package.
     InspectLogResult log = InspectUninstallLog(path, out);
     if (log != kNoLogHere) return log == kLogShown;
+    // Silent: the locator's boxes are the end user's words; the builder says
+    // what it found in its own.
     uint8_t silent = g_Setup.Silent;
-    g_Setup.Silent = 0;  // locator messages go to standard error
+    g_Setup.Silent = 1;
     int32_t r = LocatePackageIn(path);
     g_Setup.Silent = silent;
-    if (r != 1) {
-        std::fprintf(stderr, "zelvan-build: %s: no package found (locator result %d)\n", path, r);
+    if (r != kLocateOk) {
+        std::fprintf(stderr, "zelvan-build: %s: not a setup made by zelvan-build: %s (locator result %d)\n", path,
+                     LocateResultText(r), r);
         return false;
     }
     const ByteString& h = g_Setup.PackageHeader;

@@ -3,6 +3,7 @@
 // pair of VarFileInfo\Translation. Every offset is checked against the image.
 #include "pe_version.h"
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -138,4 +139,46 @@ bool ReadPeVersion(const std::vector<uint8_t>& d, PeVersion& out) {
         p = (child.end + 3) & ~3ull;
     }
     return true;
+}
+
+// For a file too large to read whole: the headers (the first 64 KiB) and the
+// one section that holds the resource directory, joined into a small image
+// in which that section starts right after the headers. The other sections
+// are given no size there, so nothing maps into bytes that are not theirs.
+bool ReadPeVersionOfFile(const std::string& path, uint64_t size, PeVersion& out) {
+    out = PeVersion();
+    const uint64_t kHeadLimit = 64 << 10, kSectionLimit = 16 << 20;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    Image d(size < kHeadLimit ? (size_t)size : (size_t)kHeadLimit);
+    bool ok = std::fread(d.data(), 1, d.size(), f) == d.size();
+    uint32_t peOff = 0, nsec = 0, optSize = 0, magic = 0, resRva = 0;
+    ok = ok && d.size() >= 64 && d[0] == 'M' && d[1] == 'Z' && U32(d, 0x3C, peOff) && U16(d, peOff + 6ull, nsec) &&
+         U16(d, peOff + 20ull, optSize) && U16(d, peOff + 24ull, magic) &&
+         U32(d, peOff + 24ull + (magic == 0x20B ? 112 : 96) + 16, resRva);
+    uint64_t table = peOff + 24ull + optSize;
+    ok = ok && resRva != 0 && table + 40ull * nsec <= d.size();
+    uint64_t found = UINT64_MAX;
+    for (uint32_t i = 0; ok && i < nsec; i++) {
+        uint64_t s = table + 40ull * i;
+        uint32_t vsize = 0, va = 0, rawSize = 0, raw = 0;  // inside d: the table fits
+        U32(d, s + 8, vsize);
+        U32(d, s + 12, va);
+        U32(d, s + 16, rawSize);
+        U32(d, s + 20, raw);
+        uint32_t span = vsize > rawSize ? vsize : rawSize;
+        if (found == UINT64_MAX && resRva >= va && resRva - va < span) {
+            found = s;
+            ok = rawSize <= kSectionLimit && (uint64_t)raw + rawSize <= size;
+            if (!ok) break;
+            size_t at = d.size();
+            d.resize(at + rawSize);
+            ok = std::fseek(f, (long)raw, SEEK_SET) == 0 && std::fread(&d[at], 1, rawSize, f) == rawSize;
+            for (int b = 0; b < 4; b++) d[s + 20 + b] = (uint8_t)(at >> (8 * b));
+        } else {
+            for (int b = 0; b < 4; b++) d[s + 8 + b] = d[s + 16 + b] = 0;  // maps nothing
+        }
+    }
+    std::fclose(f);
+    return ok && found != UINT64_MAX && ReadPeVersion(d, out);
 }

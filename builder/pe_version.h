@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct PeVersion {
@@ -12,3 +13,7 @@ struct PeVersion {
 
 // False when `image` is no PE file or has no version resource.
 bool ReadPeVersion(const std::vector<uint8_t>& image, PeVersion& out);
+
+// The same for the file `path` of `size` bytes without reading it whole:
+// the headers and the section that holds the resources (at most 16 MiB).
+bool ReadPeVersionOfFile(const std::string& path, uint64_t size, PeVersion& out);

@@ -92,7 +92,7 @@ struct Writer {
                 // The bytes at offset `size` of the finished file: inside the
                 // image so far, or inside the bitmap itself.
                 auto byteAt = [&](uint64_t o) -> int {
-                    if (o < w.image.size()) return w.image[o];
+                    if (o < w.Size()) return w.sink.ByteAt(o);
                     if (o - at < size) return o - at < data.size() ? data[o - at] : 0;
                     return -1;  // after the bitmap: not yet known, never FF D8 from us
                 };

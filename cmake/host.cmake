@@ -18,11 +18,21 @@ target_compile_options(runtime_host PRIVATE -Wall -Wextra -Wno-unused-parameter)
 file(GLOB BUILDER_SOURCES CONFIGURE_DEPENDS ${ZELVAN_ROOT}/builder/*.cpp)
 list(REMOVE_ITEM BUILDER_SOURCES ${ZELVAN_ROOT}/builder/main.cpp)
 add_library(builder_lib STATIC ${BUILDER_SOURCES})
-target_include_directories(builder_lib PUBLIC ${ZELVAN_ROOT}/builder ${ZELVAN_INCLUDES})
+configure_file(${ZELVAN_ROOT}/cmake/version.h.in ${CMAKE_BINARY_DIR}/generated/zelvan_version.h @ONLY)
+target_include_directories(builder_lib PUBLIC ${ZELVAN_ROOT}/builder ${ZELVAN_INCLUDES} ${CMAKE_BINARY_DIR}/generated)
 target_link_libraries(builder_lib PUBLIC runtime_host ZLIB::ZLIB PkgConfig::DEFLATE Threads::Threads)
 target_compile_options(builder_lib PRIVATE -Wall -Wextra -Wno-unused-parameter)
 add_executable(zelvan-build ${ZELVAN_ROOT}/builder/main.cpp)
 target_link_libraries(zelvan-build PRIVATE builder_lib)
+
+# Installed: bin/zelvan-build and the documentation. The setup runtime, the
+# uninstaller and the SDK come from build/win's install rules into
+# share/zelvan/, where the builder looks for them (../share/zelvan beside
+# itself). scripts/package.sh runs both.
+install(TARGETS zelvan-build RUNTIME DESTINATION bin)
+install(FILES ${ZELVAN_ROOT}/README.md DESTINATION share/doc/zelvan)
+install(DIRECTORY ${ZELVAN_ROOT}/docs/ DESTINATION share/doc/zelvan FILES_MATCHING PATTERN "*.md")
+install(DIRECTORY ${ZELVAN_ROOT}/examples DESTINATION share/doc/zelvan)
 
 # The uninstaller's portable decisions, for the host tests.
 file(GLOB UNINSTALLER_PORTABLE CONFIGURE_DEPENDS ${ZELVAN_ROOT}/uninstaller/*.cpp)
@@ -33,8 +43,10 @@ target_compile_options(uninstaller_host PRIVATE -Wall -Wextra -Wno-unused-parame
 
 find_package(GTest REQUIRED)
 file(GLOB HOST_TEST_SOURCES CONFIGURE_DEPENDS ${ZELVAN_ROOT}/tests/host/*.cpp)
-add_executable(host-tests ${HOST_TEST_SOURCES})
-target_link_libraries(host-tests PRIVATE builder_lib uninstaller_host GTest::gtest_main)
+# tests/lib/test_main.cpp: GoogleTest's main plus the hook that fails a test
+# reaching the setup's exit path outside EXPECT_EXIT.
+add_executable(host-tests ${HOST_TEST_SOURCES} ${ZELVAN_ROOT}/tests/lib/test_main.cpp)
+target_link_libraries(host-tests PRIVATE builder_lib uninstaller_host GTest::gtest)
 target_compile_definitions(host-tests PRIVATE ZELVAN_SOURCE_DIR="${ZELVAN_ROOT}")
 include(GoogleTest)
 gtest_discover_tests(host-tests DISCOVERY_MODE PRE_TEST)

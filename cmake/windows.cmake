@@ -98,8 +98,8 @@ add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM
 
 file(GLOB WIN_TEST_SOURCES CONFIGURE_DEPENDS ${ZELVAN_ROOT}/tests/win/*.cpp)
 if(WIN_TEST_SOURCES)
-  add_executable(win-tests ${WIN_TEST_SOURCES})
-  target_link_libraries(win-tests PRIVATE runtime_win gtest_main ${WIN_SYSLIBS})
+  add_executable(win-tests ${WIN_TEST_SOURCES} ${ZELVAN_ROOT}/tests/lib/test_main.cpp)
+  target_link_libraries(win-tests PRIVATE runtime_win gtest ${WIN_SYSLIBS})
   target_link_options(win-tests PRIVATE ${WIN_LINK})
   set_target_properties(win-tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 endif()
@@ -134,6 +134,13 @@ function(zelvan_plugin_dll name)
 endfunction()
 set(PLUGIN_TEST_SRC ${ZELVAN_ROOT}/tests/plugins/test_plugin.c)
 zelvan_plugin_dll(sample_plugin SOURCES ${ZELVAN_ROOT}/sdk/samples/sample_plugin.c)
+
+# Installed into share/zelvan/ (see cmake/host.cmake): the runtime and the
+# uninstaller every package carries, and the plug-in SDK with its sample.
+install(TARGETS zelvan-setup zelvan-uninstall RUNTIME DESTINATION share/zelvan)
+install(FILES ${ZELVAN_ROOT}/sdk/include/zelvan_plugin.h DESTINATION share/zelvan/sdk/include)
+install(FILES ${ZELVAN_ROOT}/sdk/samples/sample_plugin.c DESTINATION share/zelvan/sdk/samples)
+install(TARGETS sample_plugin RUNTIME DESTINATION share/zelvan/sdk/samples LIBRARY DESTINATION share/zelvan/sdk/samples)
 zelvan_plugin_dll(plugin_record SOURCES ${PLUGIN_TEST_SRC})
 zelvan_plugin_dll(plugin_stay SOURCES ${PLUGIN_TEST_SRC} DEFINES TEST_ANSWER=2)
 zelvan_plugin_dll(plugin_stop SOURCES ${PLUGIN_TEST_SRC} DEFINES TEST_ANSWER=0)

@@ -32,6 +32,10 @@ namespace layout {
 // ---------------------------------------------------------------- tail
 static const uint32_t kEndMarker1 = 0x0B1C2D3Eu;
 static const uint32_t kEndMarker2 = 0x12345678u;
+// The text the setup runtime carries in an RCDATA resource
+// (runtime/resources/setup.rc): the builder appends packages only to an
+// executable that holds it.
+static const char kRuntimeMarker[] = "Zelvan setup runtime 1";
 static const uint32_t kNoReservedBlock = 0xFFFFFFFFu;
 static const uint32_t kMaxReservedLength = 1000;
 static const uint32_t kMaxHeaderLength = 1000;

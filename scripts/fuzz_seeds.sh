@@ -11,7 +11,14 @@ builder=${1:?builder}; out=${2:?outdir}
 work=$(mktemp -d /tmp/zelvan-seeds.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$out"/{package_fuzz,toc_fuzz,file_stream_fuzz,language_set_fuzz}
-printf 'MZ stand-in runtime for fuzz seeds\n' > "$work/runtime.exe"
+# The stand-in passes the builder's runtime check: MZ, e_lfanew 0x40, "PE\0\0",
+# machine 0x14C, an executable (0x0102), optional header magic 0x10B, the marker.
+python3 -c "
+import struct, sys
+head = b'MZ' + bytes(0x3A) + struct.pack('<I', 0x40)
+coff = b'PE\0\0' + struct.pack('<HHIIIHH', 0x14C, 0, 0, 0, 0, 0xE0, 0x0102)
+sys.stdout.buffer.write(head + coff + struct.pack('<H', 0x10B) + bytes(0xDE) + b'Zelvan setup runtime 1')
+" > "$work/runtime.exe"
 mkdir -p "$work/src"
 printf 'small text\r\n' > "$work/src/a.txt"
 python3 -c "import sys; sys.stdout.write(''.join('line %d\n' % i for i in range(300)))" > "$work/src/b.txt"

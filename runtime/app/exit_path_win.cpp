@@ -16,6 +16,7 @@ WindowHandle ActiveOwnerWindow() {
 }
 
 void ExitSetup(int) {
+    RunExitHook(ExitCodeFor(false));  // 0. test programs see every exit
     // 1. destroy the page that waits to be destroyed (wizard)
     // 2. close the codec's output when in the file phase (codec)
     if (g_Setup.CodecOutput) {

@@ -96,33 +96,6 @@ static void EnsureTempFolder() {
 
 static void FullCleanup() { Cleanup(); }
 
-// A failed check: its log line, then false.
-static bool Checked(const char* check, const char* result) {
-    RunLogLine("check", check, "-", result);
-    return false;
-}
-
-// The early checks of steps 8 to 13: false ends the setup (each check shows
-// its own message). A launcher runs none of the last four.
-static bool PassesEarlyChecks() {
-    SetupState& s = g_Setup;
-    bool launcher = s.Toc.LauncherMode != 0;
-    if (RunAutorunCommand()) return Checked("autorun command", "started: the setup ends");  // 8
-    if (!launcher && CheckSingleInstance()) {  // 9
-        s.EndReason = kEndAnotherRunning;
-        return Checked("single instance", "another run of this setup is going on");
-    }
-    if (!launcher && !CheckRegistryAccess()) return Checked("registry write access", "refused");  // 10
-    if (!launcher && !CheckPreviousInstallation()) return Checked("previous installation", "the setup ends");  // 11
-    if (g_Setup.Toc.PackageKind & kKindUpdate) g_Setup.Options &= ~kOptOfferSecondProgram;  // 12
-    if (!launcher && !ConfirmInstallation()) {  // 13
-        s.EndReason = kEndCancelled;
-        return Checked("confirmation", "declined");
-    }
-    RunLogLine("check", "early checks passed");
-    return true;
-}
-
 // Logs the end of the setup with its exit code and returns that code.
 static int Finish(bool success) {
     uint32_t code = ExitCodeFor(success);
@@ -165,7 +138,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     RunLogLine("mode", g_Setup.Silent ? "silent" : "wizard");
     PrepareFolders();       // 6
     PreparePackageTexts();  // 7
-    if (!PassesEarlyChecks()) return Finish(false);
+    const EarlyChecks checks = {RunAutorunCommand, CheckSingleInstance, CheckRegistryAccess,
+                                CheckPreviousInstallation, ConfirmInstallation};
+    if (!PassesEarlyChecks(checks)) return Finish(false);
 
     SetPhaseRunner(RunPhaseWork);  // each hook's phase: its actions, then its file operations
     int32_t init = Initialize();  // 14 (it calls the plug-in's AdvancedEntry and EntryPoint0)
@@ -177,11 +152,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         return Finish(false);
     }
     RunLogLine("check", "initialised");
-    if (g_Setup.Toc.RequireAdmin && !IsAdministrator()) {  // 15
-        RunLogLine("check", "administrator rights - missing");
-        ShowMessage(nullptr, g_Setup.MessageTable[177].CStr(), nullptr, kMbIconHand);
-        ExitSetup(1);
-    }
+    if (!MeetsRightsRequirement(IsAdministrator)) ExitSetup(1);  // 15
     if (!TakeDestinationSwitch()) ExitSetup(1);
     RunLogLine("destination", ByteString(g_Setup.InstallDir).CStr());
 

@@ -455,7 +455,9 @@ int32_t DecodeHuffmanBlock(Inflater& z, const uint32_t* lit, const uint32_t* dis
                 uint32_t len = (e >> 16) + (uint32_t)((bb & ((1ull << n) - 1)) >> ((e >> 8) & 0xF));
                 bb >>= n;
                 bc -= e;
-                if ((uint8_t)bc < 28) {
+                // The distance takes up to 28 bits (15 of code, 13 extra)
+                // and the next symbol's lookup 11 more: refill unless both fit.
+                if ((uint8_t)bc < 28 + kLitTableBits) {
                     bb |= Load64(in) << (uint8_t)bc;
                     in += (63 - (uint8_t)bc) >> 3;
                     bc |= 56;
@@ -476,7 +478,7 @@ int32_t DecodeHuffmanBlock(Inflater& z, const uint32_t* lit, const uint32_t* dis
                 uint32_t d = (e >> 16) + (uint32_t)((bb & ((1ull << n) - 1)) >> ((e >> 8) & 0xF));
                 bb >>= n;
                 bc -= e;
-                e = lit[bb & kLitMask];  // at least 28 bits remain
+                e = lit[bb & kLitMask];  // at least 11 bits remain
                 if (d <= pos) {
                     CopyMatch(w, pos, d, len);
                 } else if (wrapped) {

@@ -2,8 +2,15 @@
 #include "engine/programs.h"
 
 #include "foundation/ptr_array.h"
+#include "package/toc.h"
 
 const char* const kWaitExternalFallback = "Please wait while the program runs...";
+
+SilentFinish SilentFinishChoices(uint32_t o) {
+    auto both = [o](uint32_t a, uint32_t b) { return (o & a) != 0 && (o & b) != 0; };
+    return SilentFinish{both(kOptLaunchProgram, kOptLaunchChecked), both(kOptOpenReadme, kOptReadmeChecked),
+                        (o & kOptOfferSecondProgram) != 0};
+}
 
 void ParseLaunchCommand(const ByteString& text, LaunchCommand& out) {
     bool quoted = text.Length > 0 && text.At(0) == '"';

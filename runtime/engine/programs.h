@@ -66,3 +66,11 @@ extern const char* const kWaitExternalFallback;
 // else FinishActions with (bits 0x8 and 0x4000 both set, bits 0x4 and 0x8000
 // both set, bit 0x8000000 set).
 void FinishSilentSetup();
+
+// What a silent setup's end runs, from the option word: the program when
+// bits 0x8 (launch) and 0x4000 (launch ticked) are both set, the readme when
+// 0x4 and 0x8000 are, the second program when 0x8000000 is.
+struct SilentFinish {
+    bool launchProgram, openReadme, runSecondProgram;
+};
+SilentFinish SilentFinishChoices(uint32_t options);

@@ -126,6 +126,7 @@ void RestartComputer() {
         }
         CloseHandle(token);
     }
+    RunExitHook(ExitCodeFor(true));
     if (g_ShutdownCleanup) g_ShutdownCleanup();
     g_Setup.RestartState = kRestartStarted;
     RunLogLine("restart", "the computer is restarted");
@@ -184,7 +185,6 @@ void FinishSilentSetup() {
     }
     RegisterPendingReplacements();
     if (o & kOptRestartComputer) RestartComputer();
-    auto both = [o](uint32_t a, uint32_t b) { return (o & a) && (o & b); };
-    FinishActions(both(kOptLaunchProgram, kOptLaunchChecked), both(kOptOpenReadme, kOptReadmeChecked),
-                  (o & kOptOfferSecondProgram) != 0);
+    SilentFinish f = SilentFinishChoices(o);
+    FinishActions(f.launchProgram, f.openReadme, f.runSecondProgram);
 }

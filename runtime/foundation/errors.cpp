@@ -53,6 +53,18 @@ uint32_t ExitCodeFor(bool success) {
     return one ? 1u : 0u;
 }
 
+static ExitHook g_ExitHook = nullptr;
+
+ExitHook SetExitHook(ExitHook hook) {
+    ExitHook old = g_ExitHook;
+    g_ExitHook = hook;
+    return old;
+}
+
+void RunExitHook(uint32_t exitCode) {
+    if (g_ExitHook) g_ExitHook(exitCode);
+}
+
 int32_t ShowError(WindowHandle owner, const char* text, const char* title) {
     return ShowMessage(owner, text ? text : "Out of memory", title, kMbIconHand);
 }

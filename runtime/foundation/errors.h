@@ -44,6 +44,16 @@ int32_t ShowError(WindowHandle owner, const char* text, const char* title);
 // FatalError with the language's out-of-memory text (message 11).
 [[noreturn]] void FatalOutOfMemory();
 [[noreturn]] void ExitSetup(int full);
+
+// The last word before the process ends: every exit path (ExitSetup, the
+// restart) calls the hook with its exit code first. Test programs install one
+// that fails a test reaching an exit it did not expect, host tools one that
+// turns the setup's failure into their own. Null, the default, does nothing;
+// a hook may end the process itself. Returns the hook it replaces.
+typedef void (*ExitHook)(uint32_t exitCode);
+ExitHook SetExitHook(ExitHook hook);
+// Calls the installed hook, if any, with `exitCode`.
+void RunExitHook(uint32_t exitCode);
 // The text FatalError shows: `text`, or message 11 when none is given.
 const char* FatalErrorText(const char* text);
 

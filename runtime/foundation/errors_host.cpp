@@ -44,8 +44,10 @@ void FatalError(const char* text) {
 }
 
 void ExitSetup(int) {
+    RunExitHook(ExitCodeFor(false));
     if (g_Setup.CodecOutput) {
         FileClose(g_Setup.CodecOutput);
         g_Setup.CodecOutput = nullptr;
     }
-    std::exit((int)ExitCodeFor(false)); }
+    std::exit((int)ExitCodeFor(false));
+}

@@ -48,6 +48,15 @@ int32_t CompareVersions(uint32_t firstMost, uint32_t firstLeast, uint32_t second
     return 0;
 }
 
+uint64_t DiskSpaceByMode(int32_t mode, uint64_t callerFree, uint64_t total, uint64_t totalFree) {
+    return mode == kSpaceTotal ? total : mode == kSpaceTotalFree ? totalFree : callerFree;
+}
+
+uint64_t DiskSpaceFromClusters(int32_t mode, uint64_t clusterBytes, uint32_t freeClusters, uint32_t clusters) {
+    bool free = mode == kSpaceFreeForCaller || mode == kSpaceTotalFree;
+    return clusterBytes * (free ? freeClusters : clusters);
+}
+
 bool IsEmptyText(const char* text) { return !text || !text[0]; }
 
 const char* StringListEntry(const uint8_t* data, uint32_t length, int32_t index) {

@@ -46,6 +46,13 @@ int32_t CompareVersions(uint32_t firstMost, uint32_t firstLeast, uint32_t second
 enum : int32_t { kSpaceFreeForCaller = 1, kSpaceTotal = 2, kSpaceTotalFree = 3 };
 // Bytes of the drive at `root` by mode; 0 when the system gives no answer.
 uint64_t GetDiskSpace(const char* root, int32_t mode);
+// GetDiskSpace's choice among the three byte counts of the extended query
+// (free for the caller, total, total free), by mode: kSpaceTotal the total,
+// kSpaceTotalFree the total free, any other mode the caller's free bytes.
+uint64_t DiskSpaceByMode(int32_t mode, uint64_t callerFree, uint64_t total, uint64_t totalFree);
+// The same from the older query's cluster counts: free clusters for
+// kSpaceFreeForCaller and kSpaceTotalFree, all clusters otherwise.
+uint64_t DiskSpaceFromClusters(int32_t mode, uint64_t clusterBytes, uint32_t freeClusters, uint32_t clusters);
 // The root at which BrowseForFolder measures a selected path: "X:\" from
 // its first character, or a "\\" path itself with a trailing backslash.
 void SpaceRootOf(const char* path, ByteString& root);

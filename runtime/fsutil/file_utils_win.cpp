@@ -208,13 +208,9 @@ uint64_t GetDiskSpace(const char* root, int32_t mode) {
     ULARGE_INTEGER caller, total, totalFree;
     DWORD sectors, bytes, freeClusters, clusters;
     if (ex && ex(root, &caller, &total, &totalFree)) {
-        result = mode == kSpaceTotal       ? total.QuadPart
-                 : mode == kSpaceTotalFree ? totalFree.QuadPart
-                                           : caller.QuadPart;
+        result = DiskSpaceByMode(mode, caller.QuadPart, total.QuadPart, totalFree.QuadPart);
     } else if (old && old(root, &sectors, &bytes, &freeClusters, &clusters)) {
-        uint64_t cluster = (uint64_t)sectors * bytes;
-        result = cluster * (mode == kSpaceFreeForCaller || mode == kSpaceTotalFree ? freeClusters
-                                                                                   : clusters);
+        result = DiskSpaceFromClusters(mode, (uint64_t)sectors * bytes, freeClusters, clusters);
     }
     FreeLibrary(kernel);
     return result;

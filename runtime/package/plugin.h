@@ -85,6 +85,11 @@ PhaseRunner SetPhaseRunner(PhaseRunner runner);  // returns the one replaced
 // called before every export that belongs to a wizard event.
 typedef void (*ClosingPageDestroyer)();
 ClosingPageDestroyer SetClosingPageDestroyer(ClosingPageDestroyer destroyer);
+// Merges what was done so far into the installed uninstaller's log, after
+// EntryPoint12 and EntryPoint13 and after their phase's work. Null (the
+// default) is MergeUninstallLog; tests install their own. Returns the one replaced.
+typedef bool (*LogMerger)();
+LogMerger SetLogMerger(LogMerger merger);
 
 // "AdvancedEntry" (address of the service table), answer ignored.
 void CallAdvancedEntry();

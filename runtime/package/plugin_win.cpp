@@ -20,6 +20,12 @@ namespace {
 
 PhaseRunner g_PhaseRunner = nullptr;
 ClosingPageDestroyer g_ClosingPageDestroyer = nullptr;
+LogMerger g_LogMerger = nullptr;
+
+void MergeLog() {
+    if (g_LogMerger) g_LogMerger();
+    else MergeUninstallLog();
+}
 
 // One call into an export: up to five 32-bit arguments, __stdcall.
 struct ExportCall {
@@ -115,10 +121,10 @@ int32_t LastHook(int32_t which, int32_t event) {
         uintptr_t args[1] = {MainWindowArg()};
         int32_t answer = 1;
         CallExport(which, 1, args, &answer);
-        MergeUninstallLog();  // what the plug-in did there can be undone
+        MergeLog();  // what the plug-in did there can be undone
         if (answer != ZELVAN_GO_ON) ExitSetup(1);
     }
-    if (RunPhase(event) > 0) MergeUninstallLog();
+    if (RunPhase(event) > 0) MergeLog();
     return -1;
 }
 
@@ -127,6 +133,12 @@ int32_t LastHook(int32_t which, int32_t event) {
 PhaseRunner SetPhaseRunner(PhaseRunner runner) {
     PhaseRunner old = g_PhaseRunner;
     g_PhaseRunner = runner;
+    return old;
+}
+
+LogMerger SetLogMerger(LogMerger merger) {
+    LogMerger old = g_LogMerger;
+    g_LogMerger = merger;
     return old;
 }
 

@@ -8,6 +8,9 @@
 #define IDD_ABOUT 114
 #define IDD_NEXT_VOLUME 138
 #define IDD_INPUT_BOX 154
+// RCDATA holding the runtime marker (layout::kRuntimeMarker): zelvan-build
+// appends packages only to an executable that carries it.
+#define IDR_RUNTIME_MARKER 200
 
 #define IDC_WAIT_TEXT 1058
 #define IDC_VOLUME_TEXT 1066

@@ -232,3 +232,54 @@ TEST(ByteString, AppendsFromItselfAndCounts) {
     EXPECT_STREQ(copy.CStr(), "Woworld");
     EXPECT_EQ(copy.Length, 7u);
 }
+
+// FindLast sees a match that ends at the last byte, from the end and from a
+// start at the last position; RemoveAll searches again where it removed (a
+// match that follows at once is removed too) and not before `start`;
+// TrimTrailing drops NUL bytes as well as backslashes and spaces.
+TEST(ByteString, FindLastRemoveAllAndTrimTrailingAtTheEdges) {
+    struct FindCase {
+        const char* text;
+        const char* what;
+        uint32_t start;
+        uint32_t want;
+    } finds[] = {
+        {"AB\\", "\\", 0, 2},       // the last byte, searching from the end
+        {"AB\\", "\\", 2, 2},       // a start at the last byte
+        {"abab", "ab", 0, 2},       // a match ending at the last byte
+        {"abab", "ab", 3, kNotFound},  // too few bytes after the start
+        {"abab", "ab", 1, 0},
+        {"\\", "\\", 0, 0},         // one byte, one match
+        {"AB\\", "\\", 3, kNotFound},  // a start past the end
+    };
+    for (const FindCase& c : finds)
+        EXPECT_EQ(ByteString(c.text).FindLast(c.what, c.start, true), c.want) << c.text << " " << c.start;
+
+    struct RemoveCase {
+        const char* text;
+        const char* what;
+        uint32_t start, count;
+        const char* want;
+    } removes[] = {
+        {"abab", "ab", 0, 0, ""},        // the second match starts where the first was
+        {"ababab", "ab", 0, 2, "ab"},    // at most `count`
+        {"abXab", "ab", 1, 0, "abX"},    // nothing before `start`
+        {"xabab", "ab", 1, 0, "x"},
+        {"aabb", "ab", 0, 0, "ab"},      // removal does not look back
+    };
+    for (const RemoveCase& c : removes) {
+        ByteString s(c.text);
+        s.RemoveAll(c.what, c.start, c.count, true);
+        EXPECT_EQ(S(s), c.want) << c.text;
+    }
+
+    ByteString nuls = ByteString::FromBytes("C:\\Dir\0\0", 8);
+    nuls.TrimTrailing();
+    EXPECT_EQ(S(nuls), "C:\\Dir");
+    ByteString mixed = ByteString::FromBytes("a\0 \\\0", 5);
+    mixed.TrimTrailing();
+    EXPECT_EQ(S(mixed), "a");
+    ByteString inner = ByteString::FromBytes("a\0b", 3);
+    inner.TrimTrailing();
+    EXPECT_EQ(inner.Length, 3u);  // only the end is trimmed
+}

@@ -127,6 +127,10 @@ TEST(CpuSpeed, TimestampResultRounding) {
     EXPECT_EQ(r.microseconds, 100u);
     // 1999.55: tenths 19995 (hundredths 5 < 6), 5 < 6: stays 1999.
     EXPECT_EQ(TimestampResult(199955, 100).mhzRounded, 1999u);
+    // 1999.56: tenths 19995 + 1 (hundredths 6) = 19996, whose digit 6 rounds
+    // up: the carry from the hundredths decides.
+    EXPECT_EQ(TimestampResult(199956, 100).mhzRounded, 2000u);
+    EXPECT_EQ(TimestampResult(199956, 100).mhz, 1999u);
     // 1999.6: tenths digit 6: up.
     EXPECT_EQ(TimestampResult(199960, 100).mhzRounded, 2000u);
     // Long totals whose x100 would overflow 32 bits.

@@ -164,3 +164,34 @@ TEST_F(ErrorsTest, ExitSetupEndsWithTheFailureCode) {
 }
 
 }  // namespace
+
+namespace {
+// The exit hook sees every end through ExitSetup, with its exit code, before
+// the process ends (test programs fail a test on it; tools turn it into
+// their own failure code).
+void PrintExitCode(uint32_t code) { std::fprintf(stderr, "exit hook %u\n", (unsigned)code); }
+
+TEST(ExitHookTest, SeesTheExitCodeBeforeTheProcessEnds) {
+    EXPECT_EXIT(
+        {
+            SetExitHook(PrintExitCode);
+            g_Setup.RevertExitCode = 0;
+            ExitSetup(1);
+        },
+        ::testing::ExitedWithCode(0), "exit hook 0");
+    EXPECT_EXIT(
+        {
+            SetExitHook(PrintExitCode);
+            g_Setup.RevertExitCode = 1;
+            FatalError("boom");
+        },
+        ::testing::ExitedWithCode(1), "fatal: boom\nexit hook 1");
+    // A hook may end the process itself, with its own code.
+    EXPECT_EXIT(
+        {
+            SetExitHook([](uint32_t) { std::_Exit(9); });
+            ExitSetup(1);
+        },
+        ::testing::ExitedWithCode(9), "");
+}
+}  // namespace

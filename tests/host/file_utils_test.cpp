@@ -24,11 +24,35 @@ TEST(CompareVersions, FieldOrderAndUnsignedParts) {
         {{1, 2, 3, 4}, {1, 2, 3, 5}, 1},
         {{1, 2, 0xFFFF, 0}, {1, 2, 1, 0}, -1},  // build compared unsigned
         {{0x8000, 0, 0, 0}, {1, 0, 0, 0}, -1},  // major compared unsigned
+        // Fields of 256 and more are compared whole, not by their low byte.
+        {{1, 0x100, 0, 0}, {1, 0xFF, 0, 0}, -1},
+        {{1, 0xFF, 0, 0}, {1, 0x100, 0, 0}, 1},
+        {{0x101, 0, 0, 0}, {0x201, 0, 0, 0}, 1},
+        {{1, 2, 0x1FF, 0}, {1, 2, 0x2FF, 0}, 1},
+        {{1, 2, 3, 0x1234}, {1, 2, 3, 0x1334}, 1},
+        {{1, 2, 3, 0x1334}, {1, 2, 3, 0x1234}, -1},
+        {{0x1234, 0x5678, 0x9ABC, 0xDEF0}, {0x1234, 0x5678, 0x9ABC, 0xDEF0}, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CompareVersions(Hi(c.a[0], c.a[1]), Hi(c.a[2], c.a[3]), Hi(c.b[0], c.b[1]),
                                   Hi(c.b[2], c.b[3])),
                   c.want);
+}
+
+// Each mode picks its own count: the three are different numbers here (under
+// Wine the caller's and the total free bytes are the same).
+TEST(DiskSpace, EachModePicksItsCount) {
+    const uint64_t caller = 1000, total = 5000000000ull, totalFree = 3000;
+    EXPECT_EQ(DiskSpaceByMode(kSpaceFreeForCaller, caller, total, totalFree), caller);
+    EXPECT_EQ(DiskSpaceByMode(kSpaceTotal, caller, total, totalFree), total);
+    EXPECT_EQ(DiskSpaceByMode(kSpaceTotalFree, caller, total, totalFree), totalFree);
+    EXPECT_EQ(DiskSpaceByMode(0, caller, total, totalFree), caller);
+    EXPECT_EQ(DiskSpaceByMode(4, caller, total, totalFree), caller);
+    // The older query: 4096-byte clusters, 10 free of 70000 (beyond 32 bits in bytes).
+    EXPECT_EQ(DiskSpaceFromClusters(kSpaceFreeForCaller, 4096, 10, 70000), 40960u);
+    EXPECT_EQ(DiskSpaceFromClusters(kSpaceTotalFree, 4096, 10, 70000), 40960u);
+    EXPECT_EQ(DiskSpaceFromClusters(kSpaceTotal, 4096, 10, 70000), 4096ull * 70000);
+    EXPECT_EQ(DiskSpaceFromClusters(kSpaceTotal, 65536, 0, 0x10000), 1ull << 32);
 }
 
 TEST(SpaceRoot, DriveAndNetworkForms) {

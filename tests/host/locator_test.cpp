@@ -82,7 +82,7 @@ class LocatorTest : public ::testing::Test {
         w.reserved = reserved;
         if (headerLength > layout::hdr::kLength) w.SetWord(headerLength - 4, 0xA5A5A5A5u);
         w.Finish();
-        return w.image;
+        return w.sink.image;
     }
     uint32_t HeaderOffsetOf(const Bytes& image, uint32_t reservedLength) {
         return Le32(image, image.size() - 16 - reservedLength);
@@ -344,3 +344,53 @@ TEST_F(SignedLocatorTest, ForgedCertificateEntriesAreDamage) {
 }
 
 }  // namespace
+
+// The locator checks that its own self-offset test would not catch: an
+// empty header whose bytes to the end of the file would name themselves,
+// a 1001-byte header whose word 232 is its offset, and a certificate table
+// after the largest alignment (eight zero bytes).
+TEST_F(LocatorTest, ChecksBehindTheSelfOffset) {
+    auto putBe = [](Bytes& b, uint32_t at, uint32_t v) {
+        for (int i = 0; i < 4; i++) b[at + i] = (uint8_t)(v >> (24 - 8 * i));
+    };
+    {
+        SCOPED_TRACE("empty header, reserved block naming the word's offset");
+        Bytes image = Image(true, std::string(300, 'r'));
+        uint32_t word = (uint32_t)image.size() - 16 - 300;  // the header offset word
+        SetLe32(image, word, word);                          // the header would be empty
+        putBe(image, word + layout::hdr::kSelfOffset, word);  // inside the reserved block
+        EXPECT_EQ(LocatePackageIn(Write("empty-header.exe", image).c_str()), kLocateSizeMismatch);
+    }
+    {
+        SCOPED_TRACE("header of 1001 bytes naming its own offset");
+        Bytes image = Image(true, std::string(16, 'r'));
+        uint32_t h = (uint32_t)runtime.size() - (1001 - layout::hdr::kLength);
+        SetLe32(image, image.size() - 32, h);
+        putBe(image, h + layout::hdr::kSelfOffset, h);
+        EXPECT_EQ(LocatePackageIn(Write("long-header.exe", image).c_str()), kLocateSizeMismatch);
+        // The same with 1000 bytes is a header.
+        h = (uint32_t)runtime.size() - (1000 - layout::hdr::kLength);
+        Bytes fine = Image(true, std::string(16, 'r'));
+        SetLe32(fine, fine.size() - 32, h);
+        putBe(fine, h + layout::hdr::kSelfOffset, h);
+        EXPECT_EQ(LocatePackageIn(Write("long-header-ok.exe", fine).c_str()), kLocateOk);
+        EXPECT_EQ(g_Setup.PackageHeader.Length, 1000u);
+    }
+    {
+        SCOPED_TRACE("certificate table after eight zero bytes");
+        Bytes image = Image(true, std::string(16, 'r'));
+        ByteString unsignedHeader;
+        ASSERT_EQ(LocatePackageIn(Write("plain.exe", image).c_str()), kLocateOk);
+        unsignedHeader = g_Setup.PackageHeader;
+        uint32_t table = (uint32_t)image.size() + 8;
+        image.insert(image.end(), 8, 0);
+        image.insert(image.end(), 64, 0x5A);  // stands in for the certificate table
+        uint32_t pe = Le32(image, layout::kDosPeOffsetField);
+        uint32_t entry = pe + layout::kPeSignatureSize + layout::kCoffHeaderSize + layout::kOptionalHeaderDirOffset +
+                         layout::kCertificateDirectory * layout::kDataDirectoryEntrySize;
+        SetLe32(image, entry, table);
+        SetLe32(image, entry + 4, 64);
+        ASSERT_EQ(LocatePackageIn(Write("aligned8.exe", image).c_str()), kLocateOk);
+        EXPECT_TRUE(g_Setup.PackageHeader.Equals(unsignedHeader, true));
+    }
+}

@@ -35,6 +35,14 @@ TEST(PeVersion, ReadsFixedInfoAndFirstTranslation) {
     EXPECT_EQ(v.fileVersionLS, 0x00030004u);
     EXPECT_EQ(v.translation, 0x04E40407u);  // language 0x0407 in the low 16 bits
 
+    // Read from the file without reading it whole (as for files over the
+    // whole-file limit): the same fields.
+    PeVersion fromFile;
+    ASSERT_TRUE(ReadPeVersionOfFile(dir.path + "/v.exe", image.size(), fromFile));
+    EXPECT_EQ(fromFile.fileVersionMS, 0x00010002u);
+    EXPECT_EQ(fromFile.fileVersionLS, 0x00030004u);
+    EXPECT_EQ(fromFile.translation, 0x04E40407u);
+
     // Every truncation is refused or read without running past the end.
     for (size_t n = 0; n < image.size(); n += 61) {
         std::vector<uint8_t> cut(image.begin(), image.begin() + n);
@@ -46,6 +54,8 @@ TEST(PeVersion, ReadsFixedInfoAndFirstTranslation) {
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     EXPECT_FALSE(ReadPeVersion(ReadFile(dir.path + "/plain.exe"), v));
     EXPECT_EQ(v.fileVersionMS, 0u);
+    EXPECT_FALSE(ReadPeVersionOfFile(dir.path + "/plain.exe", ReadFile(dir.path + "/plain.exe").size(), v));
+    EXPECT_FALSE(ReadPeVersionOfFile(dir.path + "/m.c", ReadFile(dir.path + "/m.c").size(), v));
 }
 
 TEST(PeVersion, RefusesOtherFiles) {

@@ -91,3 +91,29 @@ TEST(RecordArray, ByteBufferPublishesItsAddress) {
     }
     EXPECT_EQ(bytes, nullptr);  // destruction clears the owner's variable
 }
+
+// Clear empties the array, answers 1, leaves it not busy, publishes the
+// (empty) block to the owner's variable, and the array takes new elements.
+TEST(RecordArray, ClearEmptiesAndTheArrayGoesOn) {
+    uint32_t* words = nullptr;
+    RecordArray r;
+    r.Bind((void**)&words, 4);
+    const uint32_t v[3] = {7, 8, 9};
+    r.AppendMany(v, 3);
+    ASSERT_EQ(r.Count, 3);
+    uint32_t* before = words;
+    ASSERT_NE(before, nullptr);
+    EXPECT_EQ(r.Clear(), 1);
+    EXPECT_EQ(r.Count, 0);
+    EXPECT_EQ(r.Busy, 0);
+    const uint32_t w = 42;
+    r.Append(&w);
+    ASSERT_EQ(r.Count, 1);
+    ASSERT_NE(words, nullptr);
+    EXPECT_EQ(words[0], 42u);
+    EXPECT_EQ(r.Clear(), 1);
+    EXPECT_EQ(r.Count, 0);
+    r.AppendMany(v, 3);
+    EXPECT_EQ(words[0], 7u);
+    EXPECT_EQ(words[2], 9u);
+}

@@ -379,3 +379,39 @@ TEST(BuildTime, ComesFromSourceDateEpochOnly) {
     unsetenv("SOURCE_DATE_EPOCH");
     EXPECT_EQ(ToFileTime(0), 116444736000000000ull);
 }
+
+// An intact outer layer around a damaged inner one: the first unseal
+// passes, the second must fail and the package is refused. Damage in the
+// inner payload, in its step byte and in one of its lanes (a lane alone
+// leaves the content parseable, so only the second result can refuse it).
+TEST_F(TocRoundTrip, ADamagedInnerLayerInAnIntactOuterOneGivesMinusFour) {
+    Patched p = BuildForDamage("inner.exe");
+    Bytes image;
+    ReadWholeFile(p.path, image);
+    ByteString outer = ByteString::FromBytes(image.data() + p.tocOffset, p.tocLength);
+    const uint8_t step = outer.Data[outer.Length - 10], start = outer.Data[outer.Length - 9];
+    ASSERT_TRUE(outer.Unseal());
+    const uint32_t n = outer.Length;  // the inner block: payload, step, start, 8 lanes
+    for (uint32_t at : {0u, n / 2, n - 10, n - 1}) {
+        ByteString inner(outer);
+        inner.Data[at] ^= 0x01;
+        ASSERT_TRUE(inner.SealWith(step, start));
+        ASSERT_EQ(inner.Length, p.tocLength);
+        Bytes damaged = image;
+        std::copy(inner.Data, inner.Data + inner.Length, damaged.begin() + p.tocOffset);
+        std::string copy = p.path + ".inner" + std::to_string(at), error;
+        ASSERT_TRUE(WriteFileAtomically(copy, damaged, error)) << error;
+        ClearToc();
+        EXPECT_EQ(ReadTocFrom(copy.c_str()), kTocChecksum) << "inner byte " << at;
+        EXPECT_EQ(g_Setup.Toc.Shortcuts.Count, 0);
+    }
+    // The same bytes resealed without damage read as before.
+    ByteString same(outer);
+    ASSERT_TRUE(same.SealWith(step, start));
+    Bytes again = image;
+    std::copy(same.Data, same.Data + same.Length, again.begin() + p.tocOffset);
+    std::string copy = p.path + ".same", error;
+    ASSERT_TRUE(WriteFileAtomically(copy, again, error)) << error;
+    ClearToc();
+    EXPECT_EQ(ReadTocFrom(copy.c_str()), kTocOk);
+}

@@ -157,6 +157,22 @@ TEST_F(UpdateRules, ListMessagesAndTheListIsConsumed) {
     EXPECT_EQ(g_Boxes.size(), 3u);
 }
 
+// The range check's boxes take the installer's title (the wizard title
+// first); the list check's the second title text, the window title, even
+// when a wizard title is set.
+TEST_F(UpdateRules, TheUpdateBoxesTitles) {
+    Boxes boxes;
+    Settings s("1.0|1.1", "2.0");
+    g_Setup.WizardTitle = "Demo wizard";
+    EXPECT_FALSE(CheckVersionList("0.5"));
+    g_Setup.Toc.SupportedVersions = "1.0";
+    EXPECT_FALSE(CheckVersionRange("0.5"));
+    g_Setup.WizardTitle.Clear();
+    ASSERT_EQ(g_Titles.size(), 2u);
+    EXPECT_EQ(g_Titles[0], "Demo window");
+    EXPECT_EQ(g_Titles[1], "Demo wizard");
+}
+
 TEST_F(UpdateRules, MessageFromVariableLimits) {
     SetVariableText("<__Test_Text__>", "%s is here, %s again");
     EXPECT_STREQ(MessageFromVariable("<__Test_Text__>", "built-in", 2), "%s is here, %s again");

@@ -64,6 +64,10 @@ TEST(MinutesSinceYear, Calendar) {
         uint32_t want;
     } cases[] = {
         {2000, {2000, 3, 1, 0, 0}, 86400},                 // 31 + 29 days
+        {2000, {2000, 2, 29, 0, 0}, (31u + 28u) * 1440u},  // leap February: its own day not yet added
+        {2000, {2004, 2, 29, 12, 0}, (1461u + 31u + 28u) * 1440u + 720u},
+        {2001, {2001, 3, 1, 0, 0}, (31u + 28u) * 1440u},  // a common year's March
+        {2000, {2004, 12, 31, 0, 0}, (1461u + 365u) * 1440u},  // the leap day counted once
         {2000, {2000, 1, 2, 0, 30}, 1470},                 // <DS2000> = 1 day
         {2000, {2001, 1, 1, 0, 0}, 366u * 1440u},          // 2000 is a leap year
         {1900, {1901, 1, 1, 0, 0}, 365u * 1440u},          // 1900 is not

@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -33,12 +34,20 @@ std::string PluginsFolder() {
 
 std::vector<int32_t> g_Phases;  // events the phase runner saw, in order
 int32_t g_FileOperations = 0;   // what the runner reports as performed
+std::string g_Order;
 int32_t RecordPhase(int32_t event) {
     g_Phases.push_back(event);
+    g_Order += "p" + std::to_string(event);
     return g_FileOperations;
 }
 int g_ClosingPageCalls = 0;
 void CountClosingPage() { g_ClosingPageCalls++; }
+// What happened, in order: "m" for a log merge, "p<event>" for phase work
+// (g_Order).
+bool RecordMerge() {
+    g_Order += "m";
+    return true;
+}
 
 std::string ReadAll(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
@@ -66,6 +75,8 @@ class PluginTest : public ::testing::Test {
         g_ClosingPageCalls = 0;
         SetPhaseRunner(RecordPhase);
         SetClosingPageDestroyer(CountClosingPage);
+        SetLogMerger(RecordMerge);
+        g_Order.clear();
         g_Setup.CurrentPageIndex = -1;
         g_Setup.Toc.PackageKind = 0;
         g_Setup.Toc.PluginText.Clear();
@@ -77,6 +88,7 @@ class PluginTest : public ::testing::Test {
         UnloadPlugin();
         SetPhaseRunner(nullptr);
         SetClosingPageDestroyer(nullptr);
+        SetLogMerger(nullptr);
         SetEnvironmentVariableA("ZELVAN_PLUGIN_LOG", nullptr);
         g_Setup.Window = nullptr;
     }
@@ -309,6 +321,41 @@ TEST_F(PluginTest, EntryPoint0And1And12And13) {
                              "EntryPoint12 window=00001234", "EntryPoint13 window=00001234"})
         EXPECT_NE(calls.find(line), std::string::npos) << line;
     EXPECT_EQ(g_ClosingPageCalls, 3);  // EntryPoint0 is no wizard event
+}
+
+// The last hooks merge the log at once after the plug-in's export (before
+// its answer can end the setup), and again after phase work that performed
+// file operations; without the export only the phase's merge remains.
+TEST_F(PluginTest, TheLastHooksMergeTheLogRightAfterTheExport) {
+    Load("plugin_record.dll");
+    EXPECT_EQ(HookEntryPoint12(), -1);
+    EXPECT_EQ(g_Order, "mp12");
+    g_Order.clear();
+    g_FileOperations = 2;
+    EXPECT_EQ(HookEntryPoint13(), -1);
+    EXPECT_EQ(g_Order, "mp13m");
+    UnloadPlugin();
+    g_Order.clear();
+    EXPECT_EQ(HookEntryPoint12(), -1);
+    EXPECT_EQ(g_Order, "p12m");
+    g_Order.clear();
+    g_FileOperations = 0;
+    EXPECT_EQ(HookEntryPoint13(), -1);
+    EXPECT_EQ(g_Order, "p13");
+    // A plug-in that answers stop: the merge comes before the end.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Load("plugin_stop.dll");
+    EXPECT_EXIT(
+        {
+            SetLogMerger([] {
+                std::fprintf(stderr, "merged\n");
+                return true;
+            });
+            g_Setup.RevertExitCode = 0;
+            HookEntryPoint13();
+            std::exit(77);
+        },
+        ::testing::ExitedWithCode(0), "merged");
 }
 
 TEST_F(PluginTest, CustomHookOnlyFromType15) {

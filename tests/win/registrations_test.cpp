@@ -98,6 +98,34 @@ TEST(RegisterQueuedFiles, TwoFailuresInOneMessage) {
     ResetVariables();
 }
 
+// A DllRegisterServer that answers a failure code is a failure, one that
+// answers S_OK is not.
+TEST(RegisterQueuedFiles, AFailingDllRegisterServerIsAFailure) {
+    ResetVariables();
+    g_Setup.Silent = 0;
+    g_Setup.MessageTable[kMsgRegistrationFailed].Assign("Not registered:");
+    std::string fails = ToolsFolder() + "regfail.dll";
+    std::string works = ToolsFolder() + "regserver.dll";
+    ASSERT_TRUE(Exists(fails)) << fails;
+    ASSERT_TRUE(Exists(works)) << works;
+    MessageCatcher catcher;
+    ASSERT_TRUE(catcher.Hooked());
+    Queue(fails, 0);
+    EXPECT_EQ(RegisterQueuedFiles(g_Setup.SelfRegistrationList), 1);
+    ASSERT_EQ(catcher.boxes.size(), 1u);
+    EXPECT_EQ(catcher.boxes[0].text, "Not registered:\n" + fails);
+    catcher.boxes.clear();
+    Queue(works, 0);
+    EXPECT_EQ(RegisterQueuedFiles(g_Setup.SelfRegistrationList), 0);
+    EXPECT_TRUE(catcher.boxes.empty());
+    HKEY key;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\ZelvanRegServer", 0, KEY_READ, &key), ERROR_SUCCESS);
+    RegCloseKey(key);
+    RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\ZelvanRegServer");
+    g_Setup.MessageTable[kMsgRegistrationFailed].Clear();
+    ResetVariables();
+}
+
 // An .EXE is started as a local server with "/RegServer" in its own folder,
 // and its result is not waited for or counted.
 TEST(RegisterQueuedFiles, LocalServerStartsInItsFolder) {
