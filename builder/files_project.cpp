@@ -15,6 +15,7 @@
 #include "files.h"
 #include "format/file_stream_layout.h"
 #include "fields.h"
+#include "launcher_project.h"
 #include "project_toc.h"
 #include "schema.h"
 
@@ -102,7 +103,7 @@ bool Range(const std::string& file, const toml::table& t, const char* key, int64
 bool LoadFileSpecs(const std::string& file, const toml::table& root, std::vector<FileSpec>& out, std::string& error) {
     out.clear();
     const toml::node* node = root.get("files");
-    if (!node) return true;
+    if (!node) return AddLauncherInner(file, root, out, error);
     const toml::array* list = node->as_array();
     if (!list || !list->is_array_of_tables()) {
         error = Where(file, node->source()) + "'files' must be an array of tables ([[files]])";
@@ -144,5 +145,5 @@ bool LoadFileSpecs(const std::string& file, const toml::table& root, std::vector
         if (!Conditions(file, t, f, error)) return false;
         out.push_back(f);
     }
-    return true;
+    return AddLauncherInner(file, root, out, error);
 }
