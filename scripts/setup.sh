@@ -9,6 +9,7 @@ PACKAGES=(
   mingw-w64 mingw-w64-tools g++-mingw-w64-i686 binutils-mingw-w64-i686
   wine wine32 xvfb x11-utils xdotool imagemagick
   osslsigncode openssl python3 nsis fonts-dejavu-core file
+  libstb-dev python3-pil lame
 )
 
 missing=()
