@@ -1,4 +1,6 @@
 #include "package_writer.h"
+
+#include "media_libraries.h"
 #include "uninstaller_item.h"
 #include "executable_resources.h"
 
@@ -131,7 +133,9 @@ bool BuildSetup(const Project& project, const std::string& runtimePath, const st
     w.SetWord(layout::hdr::kTocOffset, w.AppendPart(sealedToc));
     w.SetWord(layout::hdr::kTocLength, (uint32_t)sealedToc.size());
     AppendLanguageSets(w, project);
-    if (!AppendResources(w, project, error)) return false;
+    std::string imageLibrary, musicLibrary;
+    if (!ChooseMediaLibraries(project, runtimePath, imageLibrary, musicLibrary, error)) return false;
+    if (!AppendResources(w, project, imageLibrary, musicLibrary, error)) return false;
     w.hasReserved = project.package.hasReserved;
     w.reserved = project.package.reserved;
     std::vector<Bytes> volumes;
