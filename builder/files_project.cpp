@@ -44,7 +44,7 @@ const std::vector<KeySpec> kFileKeys = {
     {"source", ValueKind::String},     {"target", ValueKind::String},   {"component", ValueKind::Integer},
     {"install_types", ValueKind::Array}, {"flags", ValueKind::Array},   {"attributes", ValueKind::Array},
     {"overwrite", ValueKind::Integer}, {"storage", ValueKind::String},  {"level", ValueKind::Integer},
-    {"register_order", ValueKind::Integer}, {"condition", ValueKind::Table},
+    {"register_order", ValueKind::Integer}, {"condition", ValueKind::Table}, {"convert", ValueKind::Boolean},
 };
 
 template <size_t N>
@@ -131,6 +131,7 @@ bool LoadFileSpecs(const std::string& file, const toml::table& root, std::vector
             !Bits(file, t, "attributes", kAttributeNames, f.attributeFlags, error))
             return false;
         if (level != 0xFFFFFFFFu) f.level = (int)level;
+        if (GetBool(t, "convert")) f.fileFlags |= layout::kFileConvert;  // .mp3 to .wav, .jpg to .bmp
         std::string storage = GetString(t, "storage", "compressed");
         if (storage == "stored") {
             f.storage = FileSpec::Stored;
