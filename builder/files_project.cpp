@@ -15,6 +15,7 @@
 #include "files.h"
 #include "format/file_stream_layout.h"
 #include "fields.h"
+#include "launcher_project.h"
 #include "project_toc.h"
 #include "schema.h"
 
@@ -43,7 +44,7 @@ const std::vector<KeySpec> kFileKeys = {
     {"source", ValueKind::String},     {"target", ValueKind::String},   {"component", ValueKind::Integer},
     {"install_types", ValueKind::Array}, {"flags", ValueKind::Array},   {"attributes", ValueKind::Array},
     {"overwrite", ValueKind::Integer}, {"storage", ValueKind::String},  {"level", ValueKind::Integer},
-    {"register_order", ValueKind::Integer}, {"condition", ValueKind::Table},
+    {"register_order", ValueKind::Integer}, {"condition", ValueKind::Table}, {"convert", ValueKind::Boolean},
 };
 
 template <size_t N>
@@ -102,7 +103,7 @@ bool Range(const std::string& file, const toml::table& t, const char* key, int64
 bool LoadFileSpecs(const std::string& file, const toml::table& root, std::vector<FileSpec>& out, std::string& error) {
     out.clear();
     const toml::node* node = root.get("files");
-    if (!node) return true;
+    if (!node) return AddLauncherInner(file, root, out, error);
     const toml::array* list = node->as_array();
     if (!list || !list->is_array_of_tables()) {
         error = Where(file, node->source()) + "'files' must be an array of tables ([[files]])";
@@ -130,6 +131,7 @@ bool LoadFileSpecs(const std::string& file, const toml::table& root, std::vector
             !Bits(file, t, "attributes", kAttributeNames, f.attributeFlags, error))
             return false;
         if (level != 0xFFFFFFFFu) f.level = (int)level;
+        if (GetBool(t, "convert")) f.fileFlags |= layout::kFileConvert;  // .mp3 to .wav, .jpg to .bmp
         std::string storage = GetString(t, "storage", "compressed");
         if (storage == "stored") {
             f.storage = FileSpec::Stored;
@@ -144,5 +146,5 @@ bool LoadFileSpecs(const std::string& file, const toml::table& root, std::vector
         if (!Conditions(file, t, f, error)) return false;
         out.push_back(f);
     }
-    return true;
+    return AddLauncherInner(file, root, out, error);
 }

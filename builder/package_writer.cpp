@@ -1,4 +1,6 @@
 #include "package_writer.h"
+
+#include "media_libraries.h"
 #include "uninstaller_item.h"
 #include "executable_resources.h"
 
@@ -365,7 +367,9 @@ bool BuildSetup(const Project& project, const std::string& runtimePath, const st
     w.SetWord(layout::hdr::kTocOffset, w.AppendPart(sealedToc));
     w.SetWord(layout::hdr::kTocLength, (uint32_t)sealedToc.size());
     AppendLanguageSets(w, project);
-    bool ok = AppendResources(w, project, error);
+    std::string imageLibrary, musicLibrary;
+    bool ok = ChooseMediaLibraries(project, runtimePath, imageLibrary, musicLibrary, error) &&
+              AppendResources(w, project, imageLibrary, musicLibrary, error);
     w.hasReserved = project.package.hasReserved;
     w.reserved = project.package.reserved;
     // The uninstaller before the file stream: a stream that spans volumes

@@ -2,6 +2,7 @@
 // The record lists are in project_records.cpp.
 #include "project_toc.h"
 
+#include "launcher_project.h"
 #include "pe_resources.h"
 #include "project.h"
 
@@ -227,10 +228,12 @@ void ReadSmallSections(const toml::table& root, Project& p, Problem& pr) {
     }
     if (root.contains("launcher")) {
         Fields f(pr, Section(root, "launcher"), "[launcher]");
-        if (f.Check({{"command", ValueKind::String}})) {
-            if (!f.Has("command")) f.Fail(nullptr, "'command' is required");
+        if (f.Check({{"command", ValueKind::String}, {"inner", ValueKind::String}})) {
+            if (!f.Has("command") && !f.Has("inner")) f.Fail(nullptr, "'command' or 'inner' is required");
             t.LauncherMode = 1;
-            Put(t.LauncherCommand, f.Text("command"));
+            // `inner` is carried as a file unpacked to the launcher's folder
+            // (LauncherInnerTarget); the command starts it unless given.
+            Put(t.LauncherCommand, f.Has("command") ? f.Text("command") : LauncherInnerTarget(f.Text("inner")));
         }
     }
     {

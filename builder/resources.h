@@ -43,6 +43,9 @@ struct BitmapModel {
 struct ResourcesModel {
     std::string plugin, uninstaller, imageLibrary, musicLibrary, music, background;
     bool backgroundPlain = false;
+    // "FILE:LINE:COL: " of a JPEG background, which needs an image library
+    // (the build's default one when the project names none).
+    std::string jpegBackgroundWhere;
     std::vector<std::string> fonts;
     std::vector<std::string> slideshow;  // names as stored (ANSI)
     std::vector<uint32_t> substitutions;  // words, in pairs
@@ -57,6 +60,9 @@ KeySpec ResourcesTopLevelKey();
 void ReadResourcesSection(const toml::table& root, Project& project, Problem& problem);
 // Appends every resource and sets its header words. False with `error` when
 // a file cannot be read.
-bool AppendResources(PackageWriter& w, const Project& project, std::string& error);
+// imageLibrary and musicLibrary: the files to carry (empty: none), as
+// ChooseMediaLibraries picked them.
+bool AppendResources(PackageWriter& w, const Project& project, const std::string& imageLibrary,
+                     const std::string& musicLibrary, std::string& error);
 // The stored form of one page record (shared with the tests).
 Bytes PageRecordBytes(const Bytes& templateBytes, uint32_t type, bool showOnce, const MaybeCondition& condition);

@@ -132,8 +132,10 @@ void ReadResourcesSection(const toml::table& root, Project& p, Problem& pr) {
             if (std::fread(b, 1, 2, file) != 2) b[0] = 0;
             std::fclose(file);
         }
-        if (b[0] == 0xFF && b[1] == 0xD8)
-            f.Fail("background", "is a JPEG: the package needs an image_library to convert it");
+        if (b[0] == 0xFF && b[1] == 0xD8) {
+            const toml::node* n = f.Node("background");
+            r.jpegBackgroundWhere = n ? Where(pr.file, n->source()) : pr.file + ": ";
+        }
     }
     ReadBitmaps(*t, p, pr);
     ReadPages(*t, p, pr);

@@ -200,13 +200,13 @@ Bytes PageRecordBytes(const Bytes& tpl, uint32_t type, bool showOnce, const Mayb
     return b;
 }
 
-bool AppendResources(PackageWriter& w, const Project& project, std::string& error) {
+bool AppendResources(PackageWriter& w, const Project& project, const std::string& imageLibrary,
+                     const std::string& musicLibrary, std::string& error) {
     Writer r{w, project, error};
     r.Substitutions();
     r.Slideshow();
-    return r.Pages() && r.Bitmaps() && r.Fonts() && r.Library(project.resources.imageLibrary, hdr::kImageLibPresent,
-                                                              hdr::kImageLibOffset) &&
-           r.Library(project.resources.musicLibrary, hdr::kMusicLibPresent, hdr::kMusicLibOffset) &&
+    return r.Pages() && r.Bitmaps() && r.Fonts() && r.Library(imageLibrary, hdr::kImageLibPresent, hdr::kImageLibOffset) &&
+           r.Library(musicLibrary, hdr::kMusicLibPresent, hdr::kMusicLibOffset) &&
            r.Library(project.resources.plugin, hdr::kPluginPresent, hdr::kPluginOffset) && r.Music() &&
            r.Background() && r.Uninstaller();
 }

@@ -4,6 +4,7 @@
 #include "app/command_line.h"
 #include "app/exit_path.h"
 #include "app/initialize.h"
+#include "app/launcher.h"
 #include "app/startup.h"
 #include "engine/install_run.h"
 #include "engine/programs.h"
@@ -159,7 +160,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         // A run that stops ends through the one exit path: what the
         // uninstall log recorded is rolled back, then the failure code.
         if (!RunInstallation(nullptr)) ExitSetup(0);
-        // Launcher mode (RunLauncher) joins here.
+        if (g_Setup.Toc.LauncherMode) {  // the inner installer's result is the setup's
+            bool launched = RunLauncher();
+            Cleanup();
+            return Finish(launched);
+        }
         SetShutdownCleanup(FullCleanup);  // a restart cleans up before it asks
         FinishSilentSetup();  // pending replacements, then the restart or the finish actions
         Cleanup();

@@ -50,6 +50,9 @@ void AddToMediaLists(const ByteString& path, uint32_t packageKind, uint32_t file
                      ByteString& music) {
     bool slides = (packageKind & kKindSlideshow) != 0;
     bool songs = (packageKind & kKindMusic) != 0;
+    // Only files the project marks for conversion: product files that merely
+    // end in .jpg or .mp3 are left as they were installed.
+    if (!(fileFlags & layout::kFileConvert)) return;
     if ((!slides && !songs) || path.Length < 3) return;
     ByteString ext = ByteString::FromBytes(path.Data + path.Length - 3, 3);
     ext.ToUpper();

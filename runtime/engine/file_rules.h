@@ -41,8 +41,9 @@ struct SelfRegistrationItem {
 // orders keep their insertion order). The list owns its items.
 void QueueSelfRegistration(PtrArray& list, const char* path, int32_t registerOrder);
 
-// Step 17 of the loop: .jpg paths join the slideshow list (slideshow flag,
-// unless NotInSlideshow), .mp3 paths the music list (music flag); each line
+// Step 17 of the loop, for files with the Convert flag only: .jpg paths join
+// the slideshow list (slideshow flag, unless NotInSlideshow), .mp3 paths the
+// music list (music flag); each line
 // is the path and "\r\n". The last three characters are compared upper-cased.
 void AddToMediaLists(const ByteString& path, uint32_t packageKind, uint32_t fileFlags, ByteString& slideshow,
                      ByteString& music);

@@ -4,6 +4,7 @@
 #include "engine/file_messages.h"
 #include "engine/file_phase_deps.h"
 #include "engine/file_rules.h"
+#include "app/launcher.h"
 #include "engine/install_files.h"
 #include "engine/install_run.h"
 #include "format/package_layout.h"
@@ -321,6 +322,7 @@ EntryResult InstallEntry(FileEntry& e, ByteString& target, uint32_t dataPosition
     }
     // 20-22 (a created target has had its times and attributes)
     if (!created) ApplyFileAttributes(target.CStr(), e);
+    if (s.Toc.LauncherMode) NoteLauncherFile(e, target, dataPosition);  // what RunLauncher checks
     if (outcome == kLockedMovedAside) MoveFileExA(aside.CStr(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
     if (e.fileFlags & layout::kFileSelfRegister) QueueSelfRegistration(s.SelfRegistrationList, target.CStr(), (int32_t)e.registerOrder);
     LogFile(outcome == kLockedToTemporary ? "installed (to its temporary file):" : "installed:", target);

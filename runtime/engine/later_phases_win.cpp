@@ -4,13 +4,7 @@
 
 #include "foundation/setup_state.h"
 
-// The music and slideshow conversion lands with the music and slideshow
-// work (no issue filed yet). Until then there is nothing to convert with:
-// an empty list is done, and a package that does need a conversion stops
-// the run (which then rolls back) instead of leaving .mp3 or .jpg files
-// where .wav or .bmp files were promised.
-bool ConvertMusicFiles() { return g_Setup.MusicList.Length == 0; }
-bool ConvertSlideshowImages() { return g_Setup.SlideshowList.Length == 0; }
+// The music and slideshow conversion: runtime/graphics/media_conversion_win.cpp.
 
 // The prerequisite step lands with the prerequisites work (no issue filed
 // yet); until then a package's prerequisites are not detected.

@@ -12,6 +12,7 @@
 #include "foundation/errors.h"
 #include "foundation/setup_state.h"
 #include "graphics/media_libraries.h"
+#include "graphics/slide_files.h"
 #include "package/language_set.h"
 #include "package/plugin.h"
 #include "package/private_files.h"
@@ -175,8 +176,8 @@ void ReleaseResources() {
     DeletePrivateFile(res.ImageLibraryPath.CStr());
     res.ImageLibraryPath.Clear();
     UnloadPlugin();
-    for (int32_t i = 0; i < res.SlideCount; i++)
-        if (res.SlideNames[i].Length) DeleteFileA(res.SlideNames[i].CStr());
+    // Slides never shown: only the setup's own files in its temporary folder.
+    for (int32_t i = 0; i < res.SlideCount; i++) DeleteOwnSlideFile(res.SlideNames[i]);
     delete[] res.SlideNames;
     res.SlideNames = nullptr;
     res.SlideCount = 0;
