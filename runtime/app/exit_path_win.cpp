@@ -5,7 +5,7 @@
 #include "app/initialize.h"
 #include "foundation/file_io.h"
 #include "foundation/run_log.h"
-#include "foundation/setup_state.h"
+#include "foundation/state/setup_state.h"
 #include "package/resources.h"
 #include "uninstall/uninstall_log.h"
 

@@ -3,7 +3,7 @@
 
 #include "app/exit_path.h"
 #include "foundation/errors.h"
-#include "foundation/setup_state.h"
+#include "foundation/state/setup_state.h"
 
 int32_t ShowMessage(WindowHandle owner, const char* text, const char* title, uint32_t style) {
     const char* caption = MessageTitle(title);

@@ -4,7 +4,7 @@
 
 #include "foundation/errors.h"
 #include "foundation/run_log.h"
-#include "foundation/setup_state.h"
+#include "foundation/state/setup_state.h"
 #include "fsutil/file_utils.h"
 #include "fsutil/system_library.h"
 

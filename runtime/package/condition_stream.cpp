@@ -1,8 +1,8 @@
 // The file-stream condition list read straight from the volume file: the
-// portable reader of engine/condition_stream.h over FileRead.
+// portable reader of stream/condition_stream.h over FileRead.
 #include "package/condition_stream.h"
 
-#include "engine/condition_stream.h"
+#include "stream/condition_stream.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "foundation/file_io.h"
-#include "package/records.h"
+#include "foundation/state/records.h"
 #include "package/toc_records.h"  // FreeConditionSet
 
 // Results of ReadStreamConditions.
@@ -18,5 +18,5 @@ enum : int32_t {
 // Reads the list at the file position of `f` into a new ConditionSet with
 // `flags`. On success `*out` owns the set (free it with FreeConditionSet).
 // flags 0 means no list: nothing is read and `*out` is null. The reading is
-// engine/condition_stream.h's (damage: -1 or -2 there, kConditionsDamaged here).
+// stream/condition_stream.h's (damage: -1 or -2 there, kConditionsDamaged here).
 int32_t ReadStreamConditions(FileHandle f, uint32_t flags, ConditionSet** out);

@@ -9,7 +9,7 @@
 #include "format/package_layout.h"
 #include "foundation/errors.h"
 #include "foundation/file_io.h"
-#include "foundation/setup_state.h"
+#include "foundation/state/setup_state.h"
 
 const char* const kMsgFileSizeMismatch =
     "File size mismatch: This file is corrupted; If you downloaded this file from the internet, "

@@ -19,7 +19,7 @@ struct ResourceState {
     ByteString MusicPath;            // extracted background music (.mp3)
     ByteString* SlideNames = nullptr;  // new[] array of SlideCount names
     int32_t SlideCount = 0;
-    ByteString PrivateFolder;  // "<temp>\qzt<n>\", made by this process (package/private_files.h)
+    ByteString PrivateFolder;  // "<temp>\qzt<n>\", made by this process (private/private_files.h)
     PtrArray HeldFiles;        // HeldFile*: the checked files in it, held open until the clean-up
 
     ResourceState() { Substitutions.AllowDuplicates = 1; }

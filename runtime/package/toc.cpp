@@ -10,7 +10,7 @@
 #include <new>
 
 #include "format/package_layout.h"
-#include "foundation/setup_state.h"
+#include "foundation/state/setup_state.h"
 #include "package/locator.h"
 #include "package/toc_records.h"
 #include "package/toc_settings.h"

@@ -15,7 +15,7 @@
 
 #include "foundation/byte_string.h"
 #include "foundation/ptr_array.h"
-#include "package/records.h"
+#include "foundation/state/records.h"
 #include "text/variables.h"  // kOptRestartComputer, kOptOpenReadme, kOptLaunchProgram, kOptAllUsersStartMenu
 
 // Results of ReadToc.

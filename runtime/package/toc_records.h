@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "foundation/byte_string.h"
-#include "package/records.h"
+#include "foundation/state/records.h"
 
 // Deepest registry subkey nesting the reader accepts (deeper is damage: it
 // would otherwise recurse without bound on crafted data).

@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "foundation/byte_string.h"
-#include "package/records.h"
+#include "foundation/state/records.h"
 
 static const int32_t kAllVariables = 2147483647;
 

@@ -1,7 +1,7 @@
 // The recording services of slots 3 and 5 (Windows).
 #include <windows.h>
 
-#include "foundation/setup_state.h"
+#include "foundation/state/setup_state.h"
 #include "fsutil/file_utils.h"
 #include "uninstall/log_services.h"
 

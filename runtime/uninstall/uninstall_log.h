@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "foundation/byte_string.h"
-#include "uninstall/string_list.h"
+#include "foundation/string_list.h"
 
 struct UninstallLog {
     ByteString extractedUninstaller;  // the uninstaller extracted at start-up

@@ -3,10 +3,10 @@
 #include <shellapi.h>
 
 #include "app/exit_path.h"
-#include "engine/programs.h"
-#include "engine/registrations.h"
+#include "engine/phases/programs.h"
+#include "engine/phases/registrations.h"
 #include "foundation/run_log.h"
-#include "foundation/setup_state.h"
+#include "foundation/state/setup_state.h"
 #include "wizard/actions.h"
 #include "wizard/input_box.h"
 

@@ -10,16 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "codec/decompress.h"
-#include "engine/extract_stream.h"
-#include "engine/file_progress.h"
-#include "engine/file_stream.h"
-#include "files.h"
+#include "stream/decompress.h"
+#include "stream/extract_stream.h"
+#include "stream/file_progress.h"
+#include "stream/file_stream.h"
+#include "project/files.h"
 #include "format/file_stream_layout.h"
 #include "format/package_layout.h"
-#include "foundation/setup_state.h"
+#include "foundation/state/setup_state.h"
 #include "text/value_format.h"
-#include "package_writer.h"
+#include "write/package_writer.h"
 #include "test_files.h"
 
 namespace {

@@ -9,12 +9,12 @@
 #include <unistd.h>
 
 #include "format/package_layout.h"
-#include "foundation/setup_state.h"
+#include "foundation/state/setup_state.h"
 #include "package/toc.h"
 #include "package/toc_settings.h"
-#include "package_writer.h"
-#include "project.h"
-#include "toc_writer.h"
+#include "write/package_writer.h"
+#include "project/project.h"
+#include "write/toc_writer.h"
 
 namespace {
 
@@ -362,7 +362,7 @@ TEST_F(TocRoundTrip, NoPackageGivesMinusOne) {
     EXPECT_EQ(ReadTocFrom(FakeRuntime().c_str()), kTocNotLocated);
 }
 
-#include "build_time.h"
+#include "write/build_time.h"
 
 TEST(BuildTime, ComesFromSourceDateEpochOnly) {
     uint64_t t = 99;

@@ -1,0 +1,397 @@
+#include "write/package_writer.h"
+
+#include "write/media_libraries.h"
+#include "write/uninstaller_item.h"
+#include "write/executable_resources.h"
+
+#include <pthread.h>
+#include <signal.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "format/file_stream_layout.h"
+#include "format/package_layout.h"
+#include "write/toc_writer.h"
+
+void PutU32BE(Bytes& b, uint32_t v) {
+    b.push_back((uint8_t)(v >> 24));
+    b.push_back((uint8_t)(v >> 16));
+    b.push_back((uint8_t)(v >> 8));
+    b.push_back((uint8_t)v);
+}
+
+void PutU32LE(Bytes& b, uint32_t v) {
+    b.push_back((uint8_t)v);
+    b.push_back((uint8_t)(v >> 8));
+    b.push_back((uint8_t)(v >> 16));
+    b.push_back((uint8_t)(v >> 24));
+}
+
+void PutU16LE(Bytes& b, uint16_t v) {
+    b.push_back((uint8_t)v);
+    b.push_back((uint8_t)(v >> 8));
+}
+
+// Appends `n` bytes; with a file, the buffer goes out whenever it is full.
+void Sink::Append(const uint8_t* data, size_t n) {
+    if (file && n >= kFlushSize) {  // large parts go straight to the file
+        Flush();
+        if (!failed && std::fwrite(data, 1, n, file) != n) {
+            failed = true;
+            error = errno;
+        }
+        flushed += n;
+        return;
+    }
+    image.insert(image.end(), data, data + n);
+    if (file && image.size() >= kFlushSize) Flush();
+}
+
+int Sink::ByteAt(uint64_t at) {
+    if (at >= Size()) return -1;
+    if (at >= flushed) return image[at - flushed];
+    uint8_t b;
+    if (std::fflush(file) != 0 || pread(fileno(file), &b, 1, (off_t)at) != 1) return -1;
+    return b;
+}
+
+bool Sink::Release() {
+    bool ok = Flush();
+    if (file) Bytes().swap(image);
+    return ok;
+}
+
+// Writes the buffer to the file (nothing to do in memory). False once any
+// write has failed; the buffer is emptied either way, so a failed sink
+// never grows.
+bool Sink::Flush() {
+    if (!file || image.empty()) return !failed;
+    if (!failed && std::fwrite(image.data(), 1, image.size(), file) != image.size()) {
+        failed = true;
+        error = errno;
+    }
+    flushed += image.size();
+    image.clear();
+    return !failed;
+}
+
+PackageWriter::PackageWriter(Bytes runtime, FILE* file) : header(layout::hdr::kLength, 0) {
+    sink.image = std::move(runtime);
+    sink.file = file;
+    if (file) sink.Flush();
+}
+
+uint32_t PackageWriter::AppendPart(const Bytes& part) {
+    uint32_t at = Offset();
+    sink.Append(part.data(), part.size());
+    return at;
+}
+
+void PackageWriter::SetWord(uint32_t at, uint32_t value) {
+    if (header.size() < at + 4) header.resize(at + 4, 0);
+    header[at] = (uint8_t)(value >> 24);
+    header[at + 1] = (uint8_t)(value >> 16);
+    header[at + 2] = (uint8_t)(value >> 8);
+    header[at + 3] = (uint8_t)value;
+}
+
+void PackageWriter::Finish() {
+    uint32_t headerOffset = Offset();
+    SetWord(layout::hdr::kSelfOffset, headerOffset);
+    Bytes tail = header;
+    PutU32LE(tail, headerOffset);
+    if (hasReserved) {
+        tail.insert(tail.end(), reserved.begin(), reserved.end());
+        PutU32LE(tail, (uint32_t)reserved.size());
+    } else {
+        PutU32LE(tail, layout::kNoReservedBlock);
+    }
+    PutU32LE(tail, layout::kEndMarker1);
+    PutU32LE(tail, layout::kEndMarker2);
+    sink.Append(tail.data(), tail.size());
+}
+
+bool ReadWholeFile(const std::string& path, Bytes& out) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    out.clear();
+    struct stat st;
+    if (fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode)) out.reserve((size_t)st.st_size);
+    uint8_t buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof(buf), f)) > 0) out.insert(out.end(), buf, buf + n);
+    bool ok = !std::ferror(f);
+    std::fclose(f);
+    return ok;
+}
+
+bool WriteFileAtomically(const std::string& path, const Bytes& data, std::string& error) {
+    // A name of its own beside the target: two builds of the same output
+    // never write into one temporary file, and the rename stays on one disk.
+    std::string temp = path + ".partial.XXXXXX";
+    int fd = mkstemp(&temp[0]);
+    FILE* f = fd < 0 ? nullptr : fdopen(fd, "wb");
+    if (!f) {
+        error = path + ": cannot create: " + std::strerror(errno);
+        if (fd >= 0) {
+            close(fd);
+            unlink(temp.c_str());
+        }
+        return false;
+    }
+    fchmod(fd, 0755);  // mkstemp makes it 0600; a setup is a program
+    bool ok = data.empty() || std::fwrite(data.data(), 1, data.size(), f) == data.size();
+    ok = (std::fflush(f) == 0) && ok;
+    int saved = errno;
+    ok = (std::fclose(f) == 0) && ok;
+    if (!ok) {
+        error = path + ": cannot write: " + std::strerror(saved);
+        unlink(temp.c_str());
+        return false;
+    }
+    if (std::rename(temp.c_str(), path.c_str()) != 0) {
+        error = path + ": cannot rename into place: " + std::strerror(errno);
+        unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+// ------------------------------------------------------------ partial files
+
+namespace {
+
+// The temporary files of the running build, for the signal handlers: fixed
+// slots, so a handler never meets memory being allocated or freed. A slot is
+// marked used only after its name is complete and unmarked before it is
+// given to another name.
+const int kMaxPartials = 1024;  // OUT.exe and 999 volumes fit
+const size_t kMaxPartialName = 4096;
+char g_PartialNames[kMaxPartials][kMaxPartialName];
+volatile sig_atomic_t g_PartialUsed[kMaxPartials];
+
+int RegisterPartial(const std::string& path) {
+    if (path.size() >= kMaxPartialName) return -1;
+    for (int i = 0; i < kMaxPartials; i++) {
+        if (g_PartialUsed[i]) continue;
+        std::memcpy(g_PartialNames[i], path.c_str(), path.size() + 1);
+        g_PartialUsed[i] = 1;
+        return i;
+    }
+    return -1;
+}
+
+void ForgetPartial(const std::string& path) {
+    for (int i = 0; i < kMaxPartials; i++)
+        if (g_PartialUsed[i] && path == g_PartialNames[i]) g_PartialUsed[i] = 0;
+}
+
+}  // namespace
+
+void RemovePartialFiles() {
+    for (int i = 0; i < kMaxPartials; i++)
+        if (g_PartialUsed[i]) unlink(g_PartialNames[i]);
+}
+
+void OutOfMemory() {
+    RemovePartialFiles();
+    static const char kText[] = "zelvan-build: out of memory; nothing was written\n";
+    ssize_t ignored = write(2, kText, sizeof(kText) - 1);
+    (void)ignored;
+    _exit(1);
+}
+
+bool FileIdentity(const std::string& path, std::pair<uint64_t, uint64_t>& out) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) return false;
+    out = {(uint64_t)st.st_dev, (uint64_t)st.st_ino};
+    return true;
+}
+
+FILE* OutputSet::Open(uint32_t number, std::string& error) {
+    std::string final = number == 1 ? outPath : VolumePath(outPath, number);
+    struct stat st;
+    if (stat(final.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) {
+            error = final + ": exists and is not a regular file; the build replaces only regular files";
+            return nullptr;
+        }
+        std::pair<uint64_t, uint64_t> id{(uint64_t)st.st_dev, (uint64_t)st.st_ino};
+        for (const auto& in : inputs)
+            if (in == id) {
+                error = final + ": is an input of this build (the project file, the runtime or a source); "
+                                "choose another output";
+                return nullptr;
+            }
+    }
+    std::string temp = final + ".partial.XXXXXX";
+    int fd = mkstemp(&temp[0]);
+    if (fd < 0) {
+        error = final + ": cannot create: " + std::strerror(errno);
+        return nullptr;
+    }
+    if (RegisterPartial(temp) < 0) {
+        close(fd);
+        unlink(temp.c_str());
+        error = final + ": too many output files, or a name too long";
+        return nullptr;
+    }
+    fchmod(fd, 0755);  // mkstemp makes it 0600; a setup is a program
+    FILE* f = fdopen(fd, "wb");
+    if (!f) {
+        error = final + ": cannot create: " + std::strerror(errno);
+        close(fd);
+        unlink(temp.c_str());
+        ForgetPartial(temp);
+        return nullptr;
+    }
+    if (temps.size() < number) {
+        temps.resize(number);
+        files.resize(number, nullptr);
+    }
+    temps[number - 1] = temp;
+    files[number - 1] = f;
+    return f;
+}
+
+void OutputSet::Discard() {
+    for (size_t i = 0; i < files.size(); i++) {
+        if (files[i]) std::fclose(files[i]);
+        files[i] = nullptr;
+        if (!temps[i].empty()) {
+            unlink(temps[i].c_str());
+            ForgetPartial(temps[i]);
+        }
+    }
+    temps.clear();
+    files.clear();
+}
+
+bool OutputSet::Commit(std::string& error) {
+    for (size_t i = 0; i < files.size(); i++) {
+        FILE* f = files[i];
+        files[i] = nullptr;
+        bool ok = std::fflush(f) == 0;
+        int saved = errno;
+        ok = std::fclose(f) == 0 && ok;
+        if (!ok) {
+            error = (i ? VolumePath(outPath, (uint32_t)i + 1) : outPath) + ": cannot write: " + std::strerror(saved);
+            Discard();
+            return false;
+        }
+    }
+    // Volumes first, OUT.exe last: until the executable is replaced, an
+    // earlier OUT.exe never meets volumes it does not know. A stopping
+    // signal waits until the set is in place.
+    sigset_t stop, before;
+    sigemptyset(&stop);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stop, sig);
+    pthread_sigmask(SIG_BLOCK, &stop, &before);
+    for (size_t n = temps.size(); n >= 1; n--) {
+        std::string final = n == 1 ? outPath : VolumePath(outPath, (uint32_t)n);
+        if (std::rename(temps[n - 1].c_str(), final.c_str()) != 0) {
+            error = final + ": cannot rename into place: " + std::strerror(errno);
+            Discard();
+            pthread_sigmask(SIG_SETMASK, &before, nullptr);
+            return false;
+        }
+        ForgetPartial(temps[n - 1]);
+        temps[n - 1].clear();
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    // Volumes of an earlier, longer build of the same name.
+    for (uint32_t n = (uint32_t)temps.size() + 1; n <= layout::kMaxVolumeCount; n++) {
+        std::string stale = VolumePath(outPath, n);
+        struct stat st;
+        if (lstat(stale.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) break;
+        unlink(stale.c_str());
+    }
+    temps.clear();
+    files.clear();
+    return true;
+}
+
+// ------------------------------------------------------------ the build
+
+// The language sets, one after another, addressed by header words 156, 160
+// and 164 (format/language_set.h).
+static void AppendLanguageSets(PackageWriter& w, const Project& project) {
+    uint32_t first = w.Offset();
+    for (const LanguageSetSpec& set : project.languages) w.AppendPart(WriteLanguageSet(set));
+    w.SetWord(layout::hdr::kLanguageCount, (uint32_t)project.languages.size());
+    w.SetWord(layout::hdr::kLanguageStart, project.startLanguage);
+    w.SetWord(layout::hdr::kLanguageOffset, project.languages.empty() ? 0 : first);
+}
+
+// Every file the build reads, by (device, inode): none may be overwritten.
+static void CollectInputs(const Project& project, const std::string& runtimePath,
+                          const std::vector<ResolvedFile>& files, std::vector<std::pair<uint64_t, uint64_t>>& out) {
+    const ResourcesModel& r = project.resources;
+    std::vector<std::string> paths = {project.path, runtimePath, UninstallerProgramFor(project, runtimePath),
+                                      r.plugin, r.uninstaller, r.imageLibrary, r.musicLibrary, r.music, r.background};
+    for (const std::string& f : r.fonts) paths.push_back(f);
+    for (const BitmapModel& b : r.bitmaps) paths.push_back(b.file);
+    for (const PageModel& p : r.pages) paths.push_back(p.templateFile);
+    for (const ResolvedFile& f : files)
+        if (f.spec->storage != FileSpec::External) paths.push_back(f.sourcePath);
+    std::pair<uint64_t, uint64_t> id;
+    for (const std::string& p : paths)
+        if (!p.empty() && FileIdentity(p, id)) out.push_back(id);
+}
+
+bool BuildSetup(const Project& project, const std::string& runtimePath, const std::string& outPath,
+                std::string& error, BuildSummary* summary) {
+    Bytes runtime;
+    if (!ReadWholeFile(runtimePath, runtime)) {
+        error = runtimePath + ": cannot read the setup runtime";
+        return false;
+    }
+    if (!SetExecutableResources(project, runtime, runtimePath, error)) return false;
+    if (!SetBuildOptions(runtime, project.executable.BuildFlags(), runtimePath, error)) return false;
+    std::vector<ResolvedFile> files;
+    if (!ResolveProjectFiles(project, outPath, files, error)) return false;
+    OutputSet outputs;
+    outputs.outPath = outPath;
+    CollectInputs(project, runtimePath, files, outputs.inputs);
+    FILE* exe = outputs.Open(1, error);
+    if (!exe) return false;
+    BuildSummary done;
+    PackageWriter w(std::move(runtime), exe);
+    // The table of contents: twice sealed, addressed by header words 0 and 4.
+    TocModel toc = project.toc;
+    Bytes sealedToc = SealTwiceReproducibly(WriteTocPlain(toc));
+    w.SetWord(layout::hdr::kTocOffset, w.AppendPart(sealedToc));
+    w.SetWord(layout::hdr::kTocLength, (uint32_t)sealedToc.size());
+    AppendLanguageSets(w, project);
+    std::string imageLibrary, musicLibrary;
+    bool ok = ChooseMediaLibraries(project, runtimePath, imageLibrary, musicLibrary, error) &&
+              AppendResources(w, project, imageLibrary, musicLibrary, error);
+    w.hasReserved = project.package.hasReserved;
+    w.reserved = project.package.reserved;
+    // The uninstaller before the file stream: a stream that spans volumes
+    // runs from its start to the end of volume 1's data.
+    ok = ok && AppendUninstaller(w, project, runtimePath, error);
+    ok = ok && AppendFileStream(w, project, files, outputs, done, error);
+    if (ok) {
+        w.Finish();
+        if (w.Size() > 0xFFFFFFFFull) {
+            error = outPath + ": the package is larger than 4 GiB";
+            ok = false;
+        } else if (!w.sink.Flush()) {
+            error = outPath + ": cannot write: " + std::strerror(w.sink.error);
+            ok = false;
+        }
+    }
+    if (!ok) {
+        outputs.Discard();
+        return false;
+    }
+    done.setupSize = w.Size();
+    if (!outputs.Commit(error)) return false;
+    if (summary) *summary = done;
+    return true;
+}

@@ -1,0 +1,128 @@
+// Assembling a setup executable: the runtime image, the package's stored
+// parts, the PackageHeader and the tail.
+//
+// Parts are appended in order and addressed by their absolute offset in the
+// finished file; header words are set as parts land. Finish() adds the
+// header (with word 232 = its own offset) and the tail. The bytes go to a
+// Sink: memory, or a file written as they come (a build never holds the
+// whole package in memory).
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "project/project.h"
+
+typedef std::vector<uint8_t> Bytes;
+
+// Where written bytes go. Without `file` everything stays in `image`; with
+// one, `image` is a buffer that is written out whenever it reaches
+// kFlushSize. A write error is kept in `failed` (errno in `error`) and
+// checked by Flush().
+struct Sink {
+    static const size_t kFlushSize = 1 << 20;
+    Bytes image;
+    FILE* file = nullptr;
+    std::string path;      // for messages
+    uint64_t flushed = 0;  // bytes already in `file`
+    bool failed = false;
+    int error = 0;
+
+    uint64_t Size() const { return flushed + image.size(); }
+    void Append(const uint8_t* data, size_t n);
+    // Writes `image` to `file`; false after any write error.
+    bool Flush();
+    // The byte at offset `at` (< Size()) of what was written, or -1 when it
+    // cannot be read back.
+    int ByteAt(uint64_t at);
+    // Flush() and, with a file, gives the buffer's memory back.
+    bool Release();
+};
+
+struct PackageWriter {
+    Sink sink;              // the whole file as it grows
+    Bytes header;           // the PackageHeader, big-endian words
+    bool hasReserved = false;
+    std::string reserved;
+
+    // Starts from the runtime executable's bytes, in memory (`file` null) or
+    // written to `file`.
+    explicit PackageWriter(Bytes runtime, FILE* file = nullptr);
+
+    // Appends a part and returns its absolute file offset.
+    uint32_t AppendPart(const Bytes& part);
+    uint32_t Offset() const { return (uint32_t)sink.Size(); }
+    uint64_t Size() const { return sink.Size(); }
+    // Sets the big-endian header word at byte offset `at`.
+    void SetWord(uint32_t at, uint32_t value);
+    // Adds header, offset word, reserved block, reserved length, end markers.
+    void Finish();
+};
+
+// Big- and little-endian appenders for the parts' own layouts.
+void PutU32BE(Bytes& b, uint32_t v);
+void PutU32LE(Bytes& b, uint32_t v);
+void PutU16LE(Bytes& b, uint16_t v);
+
+// What a finished build reports (printed by the caller after success).
+struct BuildSummary {
+    uint32_t files = 0;
+    uint64_t bytesIn = 0, bytesOut = 0;
+    uint32_t volumes = 1;
+    uint64_t setupSize = 0;
+    double seconds = 0;
+};
+
+// The output files of one build: OUT.exe and its volumes OUT.002, ...,
+// each written to a temporary name beside it (NAME.partial.XXXXXX) and put
+// in place only when the whole set is complete (Commit). A set that is not
+// committed removes its temporary files (Discard, also on SIGINT and SIGTERM
+// through RemovePartialFiles). Paths that are inputs of the build (`inputs`,
+// compared by device and inode) and existing paths that are not regular
+// files are refused.
+struct OutputSet {
+    std::string outPath;
+    std::vector<std::pair<uint64_t, uint64_t>> inputs;  // (device, inode) of every input
+    std::vector<std::string> temps;                     // temps[0]: OUT.exe, temps[i]: volume i + 1
+    std::vector<FILE*> files;
+
+    // Checks the final name of volume `number` (1: OUT.exe) and opens its
+    // temporary file. Null with `error` set on failure.
+    FILE* Open(uint32_t number, std::string& error);
+    // Closes every file, renames the volumes and then OUT.exe into place and
+    // removes volumes of an earlier build beyond the new last one.
+    bool Commit(std::string& error);
+    // Closes and removes every temporary file.
+    void Discard();
+};
+
+// The (device, inode) of `path` into `out`; false when it does not exist.
+bool FileIdentity(const std::string& path, std::pair<uint64_t, uint64_t>& out);
+
+// Removes the temporary files of every open OutputSet. Async-signal-safe:
+// the signal handlers and the out-of-memory handler of main.cpp call it.
+void RemovePartialFiles();
+// Out of memory: removes the partial files, says so on standard error and
+// ends the process with exit code 1.
+[[noreturn]] void OutOfMemory();
+
+// Builds `project` onto `runtimePath` and writes `outPath` (with its volumes),
+// as OutputSet describes, so a failed build leaves no partial file and an
+// earlier OUT.exe as it was. Returns false with `error` set on failure.
+bool BuildSetup(const Project& project, const std::string& runtimePath, const std::string& outPath,
+                std::string& error, BuildSummary* summary = nullptr);
+
+struct ResolvedFile;
+// Resolves the project's file stream (files_stream.cpp) without the build's
+// own outputs (the OUT.exe, its volumes and temporary files of `outPath`).
+bool ResolveProjectFiles(const Project& project, const std::string& outPath, std::vector<ResolvedFile>& files,
+                         std::string& error);
+// Compresses and appends the resolved file stream to `w` (volume 1) and
+// `outputs` (volumes 2, 3, ...), setting header words 188 and 192.
+bool AppendFileStream(PackageWriter& w, const Project& project, const std::vector<ResolvedFile>& files,
+                      OutputSet& outputs, BuildSummary& summary, std::string& error);
+
+bool ReadWholeFile(const std::string& path, Bytes& out);
+bool WriteFileAtomically(const std::string& path, const Bytes& data, std::string& error);

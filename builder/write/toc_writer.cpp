@@ -1,0 +1,156 @@
+// The table of contents in stored order: the four registry trees, the seven
+// lists, the settings block (through the runtime's settings table).
+#include "write/toc_writer.h"
+
+#include "foundation/byte_string.h"
+
+namespace {
+
+struct Out {
+    Bytes& b;
+    void U32(uint32_t v) {
+        for (int s = 24; s >= 0; s -= 8) b.push_back((uint8_t)(v >> s));
+    }
+    void Text(const std::string& t) {
+        b.insert(b.end(), t.begin(), t.end());
+        b.push_back(0);
+    }
+    void Text(const ByteString& t) {
+        b.insert(b.end(), t.Data, t.Data + t.Length);
+        b.push_back(0);
+    }
+    void Condition(const MaybeCondition& c) {
+        if (!c) {
+            U32(0);
+            return;
+        }
+        U32(c->flags);
+        U32((uint32_t)c->comparisons.size());
+        for (const ComparisonModel& k : c->comparisons) {
+            Text(k.left);
+            U32(k.op);
+            Text(k.right);
+        }
+    }
+    void KeyBody(const RegistryKeyModel& k) {
+        U32((uint32_t)k.values.size());
+        for (const RegistryValueModel& v : k.values) {
+            Text(v.name);
+            Text(v.data);
+            U32(v.storedType);
+            U32(v.removal);
+            Condition(v.condition);
+        }
+        U32((uint32_t)k.subkeys.size());
+        for (const RegistryKeyModel& s : k.subkeys) {
+            Text(s.name);
+            U32(s.removal);
+            Condition(s.condition);
+            KeyBody(s);
+        }
+    }
+};
+
+uint32_t Fnv1a(const Bytes& data) {
+    uint32_t h = 2166136261u;
+    for (uint8_t c : data) h = (h ^ c) * 16777619u;
+    return h;
+}
+
+Bytes SealOnce(const Bytes& data) {
+    uint8_t step, start;
+    SealParametersFor(data, step, start);
+    ByteString b = ByteString::FromBytes(data.data(), (uint32_t)data.size());
+    b.SealWith(step, start);
+    return Bytes(b.Data, b.Data + b.Length);
+}
+
+}  // namespace
+
+Bytes WriteTocPlain(TocModel& toc) {
+    Bytes bytes;
+    Out o{bytes};
+    for (const RegistryKeyModel& tree : toc.trees) o.KeyBody(tree);
+    o.U32((uint32_t)toc.shortcuts.size());
+    for (const ShortcutModel& s : toc.shortcuts) {
+        o.Text(s.target);
+        o.Text(s.linkPath);
+        o.Text(s.arguments);
+        o.Text(s.workingFolder);
+        o.Text(s.iconLocation);
+        o.Condition(s.condition);
+    }
+    o.U32((uint32_t)toc.iniEntries.size());
+    for (const IniModel& e : toc.iniEntries) {
+        o.Text(e.file);
+        o.Text(e.section);
+        o.Text(e.line);
+        o.Condition(e.condition);
+    }
+    o.U32((uint32_t)toc.textEdits.size());
+    for (const TextEditModel& e : toc.textEdits) {
+        o.U32(e.action);
+        o.Text(e.file);
+        o.Text(e.anchor);
+        o.Text(e.text);
+        o.Condition(e.condition);
+    }
+    o.U32((uint32_t)toc.fileOperations.size());
+    for (const FileOperationModel& f : toc.fileOperations) {
+        o.U32(f.operation);
+        o.Text(f.source);
+        o.Text(f.destination);
+        o.U32(f.event);
+        o.Condition(f.condition);
+    }
+    o.U32((uint32_t)toc.variables.size());
+    for (const VariableModel& v : toc.variables) {
+        o.Text(v.name);
+        o.U32(v.kind);
+        o.U32(v.source);
+        o.Text(v.defaultText);
+        o.Text(v.sourceFile);
+        o.Text(v.sourceLocation);
+        o.Text(v.sourceKey);
+        o.U32(v.sourceFlags);
+    }
+    o.U32((uint32_t)toc.actions.size());
+    for (const ActionModel& a : toc.actions) {
+        o.U32(a.type);
+        o.Text(a.target);
+        o.Text(a.parameters);
+        o.Text(a.folder);
+        o.U32(a.phase);
+        o.U32(a.repeat);
+        o.U32(a.flags);
+        o.Condition(a.condition);
+    }
+    o.U32((uint32_t)toc.prerequisites.size());
+    for (const PrerequisiteModel& p : toc.prerequisites) {
+        o.U32(p.componentKind);
+        o.U32(p.delivery);
+        o.Text(p.requiredVersion);
+        o.Text(p.titleSuffix);
+        o.Text(p.source);
+        o.Condition(p.condition);
+    }
+    SettingsModel& s = *toc.settings;
+    SettingField fields[kSettingCount];
+    GetSettingFields(s.toc, s.Homes(), fields);
+    for (const SettingField& f : fields) {
+        switch (f.kind) {
+            case kSettingText: o.Text(*f.text); break;
+            case kSettingWord: o.U32(*f.word); break;
+            case kSettingFlag: o.U32((*f.word & f.bit) ? 1 : 0); break;
+        }
+    }
+    return bytes;
+}
+
+void SealParametersFor(const Bytes& data, uint8_t& step, uint8_t& start) {
+    uint32_t h = Fnv1a(data);
+    step = (uint8_t)(1 + h % 255);
+    start = (uint8_t)(h >> 8);
+}
+
+Bytes SealTwiceReproducibly(const Bytes& plain) { return SealOnce(SealOnce(plain)); }

@@ -1,0 +1,36 @@
+// The install run: the fixed phases of an installation, started by the
+// progress page or, in silent mode, by the start-up sequence.
+//
+//   1 files, 2 music conversion (music flag), 3 slideshow conversion
+//   (slideshow flag), 4 registry, 5 INI files, 6 text file edits,
+//   7 shortcuts, 8 registrations, then the uninstall log written into the
+//   uninstaller.
+//
+// Silent mode adds, before phase 1, the page hooks the wizard would have
+// called (EntryPoint1, EntryPoint1_5, EntryPoint2 .. EntryPoint10), the
+// prerequisite step and the disk-space check, and after phase 8 the last
+// hooks (EntryPoint11, 12, 13).
+#pragma once
+
+#include <cstdint>
+
+#include "stream/file_progress.h"  // ReportFileProgress, through which the file phase counts its bytes
+#include "engine/shared/progress.h"
+
+// Runs the phases in order; true when the run completed, false when it
+// stopped (the phase that stopped it showed its message; the silent space
+// check stops without one). The run undoes nothing itself: the caller ends
+// the setup through ExitSetup, which rolls back what the log recorded.
+bool RunInstallation(void* progressWindow);
+
+// Moves the item bar (control 10) to the phase percentage and the overall
+// bar (control 11) to the run's percentage (engine/shared/progress.h), each only
+// when it grows, steps the slideshow, and processes pending window
+// messages. Nothing in silent mode.
+void UpdateProgress(uint32_t phasePercent, uint32_t amount);
+
+// What UpdateProgress last showed (for the progress page and the tests),
+// and its reset to the state before the first phase (the tests run several
+// progress sequences in one process; a setup runs one).
+const ProgressMemory& ProgressShown();
+void ResetProgressShown();
