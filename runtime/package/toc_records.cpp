@@ -54,12 +54,6 @@ uint32_t TocCursor::Count(uint32_t minBytes) {
 
 // ---------------------------------------------------------------- conditions
 
-void FreeConditionSet(ConditionSet* set) {
-    if (!set) return;
-    delete[] set->comparisons;
-    delete set;
-}
-
 ConditionSet* ReadConditionSet(TocCursor& c) {
     uint32_t flags = c.U32();
     if (c.Damaged || flags == 0) return nullptr;

@@ -73,6 +73,5 @@ Variable* ReadVariableFields(TocCursor& c);
 ActionRecord* ReadActionRecord(TocCursor& c);
 Prerequisite* ReadPrerequisite(TocCursor& c);
 
-void FreeConditionSet(ConditionSet* set);
 // Frees the subkeys and values of `key` (recursively) and empties its lists.
 void FreeKeyContents(RegistryKey& key);

@@ -12,6 +12,7 @@
 #include "foundation/state/setup_state.h"
 #include "package/toc.h"
 #include "package/toc_settings.h"
+#include "text/variables.h"
 #include "write/package_writer.h"
 #include "project/project.h"
 #include "write/toc_writer.h"

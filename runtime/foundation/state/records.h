@@ -11,23 +11,9 @@
 
 #include "foundation/byte_string.h"
 #include "foundation/ptr_array.h"
+#include "format/toc_bits.h"
 
 // ---------------------------------------------------------------- conditions
-
-// conditionFlags bits.
-enum : uint32_t {
-    kCondAnyOS = 0x00000001u,
-    kCondWin95 = 0x02u,
-    kCondWin98 = 0x04u,
-    kCondWinMe = 0x08u,
-    kCondNT4 = 0x10u,
-    kCondWin2000 = 0x20u,
-    kCondWinXP = 0x40u,
-    kCondWin2003 = 0x80u,  // and every later NT version
-    kCondAnyNT = 0x20000000u,
-    kCondAny9x = 0x40000000u,
-    kCondMatchAny = 0x80000000u,  // comparisons combined by OR (else AND)
-};
 
 struct Condition {
     ByteString left;
@@ -41,6 +27,9 @@ struct ConditionSet {
     uint32_t count = 0;
     Condition* comparisons = nullptr;  // `count` entries (new[]), or null
 };
+
+// Frees a set made by a reader (new, comparisons new[]); null is allowed.
+void FreeConditionSet(ConditionSet* set);
 
 // ---------------------------------------------------------------- registry
 
@@ -92,38 +81,12 @@ struct TextEdit {
     ConditionSet* condition = nullptr;
 };
 
-enum : uint32_t {
-    kFileOpCopy = 0,
-    kFileOpDelete = 1,
-    kFileOpMove = 2,
-    kFileOpRename = 3,
-    kFileOpCreateFolder = 4,
-    kFileOpRemoveFolder = 5,
-};
-
 struct FileOperation {
     uint32_t operation = 0;
     ByteString source;
     ByteString destination;
     int32_t event = 0;  // the wizard event that runs it; -1 once it has run
     ConditionSet* condition = nullptr;
-};
-
-// Variable sources.
-enum : int32_t {
-    kSourceConstant = -1,
-    kSourceEvaluating = -2,
-    kSourceRegistry = 0,
-    kSourceIniFile = 1,
-    kSourceFileSearch = 2,
-};
-enum : uint32_t { kKindText = 0, kKindNumber = 1 };
-// sourceFlags bits.
-enum : uint32_t {
-    kVarTestExists = 0x1u,
-    kVarTestValueExists = 0x2u,  // Registry
-    kVarDriveOnly = 0x2u,        // FileSearch
-    kVarListedFoldersOnly = 0x4u,
 };
 
 struct Variable {

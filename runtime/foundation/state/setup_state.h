@@ -11,11 +11,12 @@
 
 #include "foundation/byte_string.h"
 #include "foundation/ptr_array.h"
-#include "package/plugin.h"
+#include "foundation/state/plugin_state.h"
 #include "foundation/state/records.h"
-#include "package/resources.h"
-#include "package/toc.h"
-#include "uninstall/uninstall_log.h"
+#include "foundation/state/resource_state.h"
+#include "foundation/state/toc_state.h"
+#include "foundation/state/uninstall_state.h"
+#include "foundation/string_list.h"
 
 static const int kMessageCount = 200;
 
@@ -61,7 +62,7 @@ struct SetupState {
     // --- package ---
     ByteString PackageHeader;
 
-    // --- table of contents (package/toc.h: record lists and settings) ---
+    // --- table of contents (state/toc_state.h: record lists and settings; package/toc.h reads them) ---
     ::Toc Toc;
 
     // --- variables ---
