@@ -5,7 +5,6 @@
 
 #include "foundation/errors.h"
 #include "format/condition_layout.h"
-#include "package/toc_records.h"  // FreeConditionSet
 
 namespace {
 
@@ -94,4 +93,17 @@ void AppendStreamConditions(ByteString& out, const ConditionSet* set) {
         out.AppendU32LE(c.right.Length);
         out.AppendBytes(c.right.Data, c.right.Length);
     }
+}
+
+namespace {
+
+bool ReadFromFile(void* ctx, void* out, uint32_t n) {
+    return n == 0 || FileRead(*static_cast<FileHandle*>(ctx), out, n) == static_cast<int32_t>(n);
+}
+
+}  // namespace
+
+int32_t ReadStreamConditions(FileHandle f, uint32_t flags, ConditionSet** out) {
+    ByteSource source{ReadFromFile, &f};
+    return ReadStreamConditions(flags, source, out) == kStreamConditionsOk ? kConditionsOk : kConditionsDamaged;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "foundation/byte_string.h"
+#include "foundation/file_io.h"
 #include "foundation/state/records.h"
 
 // A sequential source of bytes (the spanning file-stream reader, or memory).
@@ -33,6 +34,17 @@ int32_t ReadStreamConditions(uint32_t flags, ByteSource& source, ConditionSet** 
 // list took in *consumed (0 for flags 0, or on damage).
 int32_t ReadStreamConditions(uint32_t flags, const uint8_t* data, uint32_t length, uint32_t* consumed,
                              ConditionSet** out);
+
+// Results of the reader over a volume file.
+enum : int32_t {
+    kConditionsOk = 1,
+    kConditionsDamaged = -1,  // short read, or a count or length past the bounds
+};
+
+// The same read straight from the file position of `f` (FileRead), as the
+// file-stream reader does after a FileEntry header: kConditionsOk, or
+// kConditionsDamaged for either damage code above.
+int32_t ReadStreamConditions(FileHandle f, uint32_t flags, ConditionSet** out);
 
 // Appends the stream form of a set's list (count and comparisons; the flags
 // word belongs to the header). Nothing for a null set.

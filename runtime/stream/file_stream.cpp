@@ -4,13 +4,13 @@
 #include <new>
 
 #include "foundation/system_text.h"
+#include "stream/condition_stream.h"
 #include "stream/file_progress.h"
 #include "stream/volume_ui.h"
 #include "format/file_stream_layout.h"
 #include "foundation/errors.h"
 #include "foundation/run_log.h"
 #include "foundation/state/setup_state.h"
-#include "package/condition_stream.h"
 #include "text/value_format.h"
 
 namespace {
