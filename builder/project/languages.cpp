@@ -1,11 +1,8 @@
-// Language sets: the directive table, the check, and the stored bytes.
+// Language sets: the shipped sets, the directive table and the check.
 #include "project/languages.h"
 
 #include <cstring>
 
-#include "foundation/byte_string.h"
-#include "write/package_writer.h"
-#include "write/toc_writer.h"
 
 namespace {
 
@@ -104,29 +101,5 @@ std::string EscapeMessage(const std::string& text) {
         else if (c == '\n') out += "<\\n>";
         else out += c;
     }
-    return out;
-}
-
-std::string LanguageSetText(const LanguageSetSpec& set) {
-    size_t last = 0;
-    for (size_t i = 0; i < set.messages.size(); i++)
-        if (!set.messages[i].empty()) last = i + 1;
-    std::string text;
-    for (size_t i = 0; i < last; i++) text += EscapeMessage(set.messages[i]) + "\r\n";
-    return text;
-}
-
-std::vector<uint8_t> WriteLanguageSet(const LanguageSetSpec& set) {
-    std::string text = LanguageSetText(set);
-    Bytes sealed = SealTwiceReproducibly(Bytes(text.begin(), text.end()));
-    Bytes body;
-    PutU32BE(body, (uint32_t)set.name.size());
-    body.insert(body.end(), set.name.begin(), set.name.end());
-    PutU32BE(body, set.id);
-    PutU32BE(body, (uint32_t)sealed.size());
-    body.insert(body.end(), sealed.begin(), sealed.end());
-    Bytes out;
-    PutU32BE(out, (uint32_t)body.size());
-    out.insert(out.end(), body.begin(), body.end());
     return out;
 }

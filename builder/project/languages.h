@@ -42,8 +42,3 @@ std::string CheckMessageDirectives(int index, const std::string& text);
 // A message as one line of the stored text: TAB, CR and LF written as the
 // escapes "<\t>", "<\r>", "<\n>".
 std::string EscapeMessage(const std::string& text);
-// The stored set: size word, name, id, text length, twice-sealed text.
-std::vector<uint8_t> WriteLanguageSet(const LanguageSetSpec& set);
-// The message text of `set`: CR LF after every message up to the last
-// non-empty one.
-std::string LanguageSetText(const LanguageSetSpec& set);

@@ -15,6 +15,7 @@
 
 #include "format/file_stream_layout.h"
 #include "format/package_layout.h"
+#include "write/language_sets.h"
 #include "write/toc_writer.h"
 
 void PutU32BE(Bytes& b, uint32_t v) {

@@ -2,7 +2,6 @@
 #include <windows.h>
 
 #include "app/command_line.h"
-#include "app/exit_path.h"
 #include "app/initialize.h"
 #include "engine/launcher/launcher.h"
 #include "app/startup.h"

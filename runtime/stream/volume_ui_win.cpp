@@ -2,7 +2,7 @@
 #include <windows.h>
 #include <commdlg.h>
 
-#include "app/exit_path.h"
+#include "foundation/errors.h"
 #include "stream/volume_ui.h"
 #include "foundation/state/setup_state.h"
 #include "resources/resource_ids.h"

@@ -2,7 +2,7 @@
 // dialog.
 #include <windows.h>
 
-#include "app/exit_path.h"
+#include "foundation/errors.h"
 #include "foundation/state/setup_state.h"
 #include "resources/resource_ids.h"
 #include "text/source_readers.h"

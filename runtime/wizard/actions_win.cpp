@@ -2,7 +2,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include "app/exit_path.h"
+#include "foundation/errors.h"
 #include "engine/phases/programs.h"
 #include "engine/phases/registrations.h"
 #include "foundation/run_log.h"

@@ -6,7 +6,6 @@
 #include "engine/files/file_rules.h"
 #include "engine/launcher/launcher.h"
 #include "engine/files/install_files.h"
-#include "engine/phases/install_run.h"
 #include "format/package_layout.h"
 #include "foundation/errors.h"
 #include "foundation/run_log.h"

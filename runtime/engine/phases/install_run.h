@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "stream/file_progress.h"  // ReportFileProgress, through which the file phase counts its bytes
+#include "engine/phases/run_progress.h"  // UpdateProgress, ProgressShown
 #include "engine/shared/progress.h"
 
 // Runs the phases in order; true when the run completed, false when it
@@ -22,15 +23,3 @@
 // check stops without one). The run undoes nothing itself: the caller ends
 // the setup through ExitSetup, which rolls back what the log recorded.
 bool RunInstallation(void* progressWindow);
-
-// Moves the item bar (control 10) to the phase percentage and the overall
-// bar (control 11) to the run's percentage (engine/shared/progress.h), each only
-// when it grows, steps the slideshow, and processes pending window
-// messages. Nothing in silent mode.
-void UpdateProgress(uint32_t phasePercent, uint32_t amount);
-
-// What UpdateProgress last showed (for the progress page and the tests),
-// and its reset to the state before the first phase (the tests run several
-// progress sequences in one process; a setup runs one).
-const ProgressMemory& ProgressShown();
-void ResetProgressShown();

@@ -11,6 +11,7 @@
 #include "stream/file_stream.h"
 #include "engine/files/install_files.h"
 #include "engine/phases/install_run.h"
+#include "engine/phases/run_progress.h"
 #include "engine/phases/later_phases.h"
 #include "engine/shared/progress.h"
 #include "engine/phases/registrations.h"
@@ -27,29 +28,9 @@
 namespace {
 
 // Controls of the progress page.
-enum : int { kItemBar = 10, kOverallBar = 11, kStatusLine = 20 };
+enum : int { kStatusLine = 20 };  // the bars are with run_progress_win.cpp
 // Status messages of phases 6 and 8 (4, 5 and 7 are with their phases).
 enum : int { kMsgTextEditStatus = 136, kMsgRegistrationStatus = 139 };
-
-ProgressMemory g_Progress;  // the remembered values of UpdateProgress
-
-void PumpMessages() {
-    MSG m;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE)) {
-        if (!GetMessageA(&m, nullptr, 0, 0)) {
-            PostQuitMessage((int)m.wParam);  // leave the quit for the message loop
-            return;
-        }
-        TranslateMessage(&m);
-        DispatchMessageA(&m);
-    }
-}
-
-// Moves bar `control` of the progress page, when the page has one.
-void MoveBar(int control, uint32_t percent) {
-    HWND bar = GetDlgItem((HWND)g_Setup.ProgressWindow, control);
-    if (bar) SendMessageA(bar, PBM_SETPOS, percent, 0);
-}
 
 // The sink of the file readers' progress reports (ReportFileProgress):
 // InstalledBytes and the bars, when the product's byte total is known.
@@ -137,24 +118,6 @@ void FinishRun() {
 }
 
 }  // namespace
-
-void UpdateProgress(uint32_t phasePercent, uint32_t amount) {
-    SetupState& s = g_Setup;
-    if (s.Silent) return;
-    ProgressTotals totals;
-    totals.Slides = s.ProgressTotalSlides;
-    totals.Music = s.ProgressTotalMusic;
-    totals.Files = s.ProgressTotalFiles;
-    ProgressMoves moves = ProgressStep(g_Progress, s.InstallPhase, phasePercent, amount, totals, s.Toc.PackageKind,
-                                       s.Res.SlideCount);
-    if (moves.MoveItem) MoveBar(kItemBar, moves.Item);
-    if (moves.MoveOverall) MoveBar(kOverallBar, moves.Overall);
-    if (moves.ShowSlide) ShowSlideshowImage(moves.Slide);
-    PumpMessages();
-}
-
-const ProgressMemory& ProgressShown() { return g_Progress; }
-void ResetProgressShown() { g_Progress = ProgressMemory(); }
 
 bool RunInstallation(void* progressWindow) {
     SetupState& s = g_Setup;

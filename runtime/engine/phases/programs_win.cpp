@@ -2,7 +2,6 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include "app/exit_path.h"
 #include "engine/phases/programs.h"
 #include "foundation/errors.h"
 #include "foundation/run_log.h"

@@ -11,7 +11,7 @@
 #include <windows.h>
 
 #include "engine/shared/conditions.h"
-#include "engine/phases/install_run.h"
+#include "engine/phases/run_progress.h"
 #include "engine/phases/registry_data.h"
 #include "engine/phases/registry_phase.h"
 #include "foundation/errors.h"

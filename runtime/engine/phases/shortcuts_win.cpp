@@ -3,7 +3,7 @@
 
 #include "engine/shared/conditions.h"
 #include "engine/phases/entry_texts.h"
-#include "engine/phases/install_run.h"
+#include "engine/phases/run_progress.h"
 #include "engine/phases/shortcuts.h"
 #include "foundation/errors.h"
 #include "foundation/run_log.h"

@@ -1,5 +1,5 @@
 // Phase 6 on the system: quiet folder creation and the run's progress.
-#include "engine/phases/install_run.h"
+#include "engine/phases/run_progress.h"
 #include "engine/phases/text_edits.h"
 #include "foundation/state/setup_state.h"
 #include "fsutil/file_utils.h"
