@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include "foundation/byte_string.h"
+
 namespace {
 
 typedef std::vector<uint8_t> Image;
@@ -17,7 +19,7 @@ bool U16(const Image& d, uint64_t at, uint32_t& v) {
 }
 bool U32(const Image& d, uint64_t at, uint32_t& v) {
     if (at + 4 > d.size()) return false;
-    v = d[at] | (uint32_t)d[at + 1] << 8 | (uint32_t)d[at + 2] << 16 | (uint32_t)d[at + 3] << 24;
+    v = LoadU32LE(d.data() + at);
     return true;
 }
 

@@ -27,7 +27,7 @@ uint32_t TocCursor::U32() {
     }
     const uint8_t* p = Data + Pos;
     Pos += 4;
-    return ((uint32_t)p[0] << 24) | ((uint32_t)p[1] << 16) | ((uint32_t)p[2] << 8) | p[3];
+    return LoadU32BE(p);
 }
 
 void TocCursor::Text(ByteString& out) {

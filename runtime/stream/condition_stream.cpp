@@ -13,7 +13,7 @@ namespace lc = layout::cond;
 bool ReadU32(ByteSource& s, uint32_t* v) {
     uint8_t b[4];
     if (!s.Read(s.Ctx, b, 4)) return false;
-    *v = uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24);
+    *v = LoadU32LE(b);
     return true;
 }
 

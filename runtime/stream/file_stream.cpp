@@ -26,27 +26,24 @@ struct ChunkPosition {
     uint32_t position = 0;
 } g_Chunk;
 
-uint32_t LE32(const uint8_t* p) {
-    return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
-}
-uint64_t LE64(const uint8_t* p) { return (uint64_t)LE32(p) | (uint64_t)LE32(p + 4) << 32; }
+uint64_t LE64(const uint8_t* p) { return (uint64_t)LoadU32LE(p) | (uint64_t)LoadU32LE(p + 4) << 32; }
 
 void ParseHeader(const uint8_t* h, FileEntry& e) {
     namespace fe = layout::fe;
-    e.componentIndex = LE32(h + fe::kComponentIndex);
-    e.installTypes = LE32(h + fe::kInstallTypes);
-    e.fileFlags = LE32(h + fe::kFileFlags);
-    e.attributeFlags = LE32(h + fe::kAttributeFlags);
+    e.componentIndex = LoadU32LE(h + fe::kComponentIndex);
+    e.installTypes = LoadU32LE(h + fe::kInstallTypes);
+    e.fileFlags = LoadU32LE(h + fe::kFileFlags);
+    e.attributeFlags = LoadU32LE(h + fe::kAttributeFlags);
     e.lastWriteTime = LE64(h + fe::kLastWriteTime);
     e.creationTime = LE64(h + fe::kCreationTime);
-    e.versionMS = LE32(h + fe::kVersionMS);
-    e.versionLS = LE32(h + fe::kVersionLS);
-    e.translation = LE32(h + fe::kTranslation);
-    e.nameLength = LE32(h + fe::kNameLength);
-    e.VolumeCount = LE32(h + fe::kVolumeCount);
-    e.dataSize = LE32(h + fe::kDataSize);
-    e.registerOrder = LE32(h + fe::kRegisterOrder);
-    e.conditionFlags = LE32(h + fe::kConditionFlags);
+    e.versionMS = LoadU32LE(h + fe::kVersionMS);
+    e.versionLS = LoadU32LE(h + fe::kVersionLS);
+    e.translation = LoadU32LE(h + fe::kTranslation);
+    e.nameLength = LoadU32LE(h + fe::kNameLength);
+    e.VolumeCount = LoadU32LE(h + fe::kVolumeCount);
+    e.dataSize = LoadU32LE(h + fe::kDataSize);
+    e.registerOrder = LoadU32LE(h + fe::kRegisterOrder);
+    e.conditionFlags = LoadU32LE(h + fe::kConditionFlags);
 }
 
 // The handle the file phase keeps open across its entries, and its path.
@@ -102,7 +99,7 @@ void TakeVolumeTable(const uint8_t* words, uint32_t n) {
     SetupState& s = g_Setup;
     uint32_t* limits = new (std::nothrow) uint32_t[n];
     if (!limits) FatalOutOfMemory();
-    for (uint32_t i = 0; i < n; i++) limits[i] = LE32(words + 4 * i);
+    for (uint32_t i = 0; i < n; i++) limits[i] = LoadU32LE(words + 4 * i);
     delete[] s.VolumeLimits;
     s.VolumeLimits = limits;
     s.VolumeCount = n;

@@ -168,15 +168,8 @@ bool BackupReplacedFile(const char* target, uint32_t versionMS, uint32_t version
 }
 
 uint32_t CountSharedFile(const char* path, bool selfRegister) {
-    HKEY key;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSharedDllsKey, 0, KEY_READ | KEY_WRITE, &key) != ERROR_SUCCESS) return 0;
-    DWORD count = 0, type = 0, size = sizeof(count);
-    if (RegQueryValueExA(key, path, nullptr, &type, (BYTE*)&count, &size) != ERROR_SUCCESS || type != REG_DWORD ||
-        size != sizeof(count))
-        count = 0;
-    count++;
-    RegSetValueExA(key, path, 0, REG_DWORD, (const BYTE*)&count, sizeof(count));
-    RegCloseKey(key);
+    uint32_t count = RaiseSharedCount(path);
+    if (!count) return 0;
     ByteString entry(path);
     if (selfRegister) entry.Append("|ctrl");
     AddLogEntry(g_Setup.Uninstall.sharedList, entry.CStr());
