@@ -121,6 +121,32 @@ const char* LocateResultText(int32_t r) {
     return "no package found";
 }
 
+// Prints each field of a record's schema (foundation/state/records.h) as
+// "name value", separated by spaces (a field without a name: the value alone).
+struct FieldPrinter {
+    FILE* out;
+    bool first = true;
+    void Name(const char* name) {
+        if (!first) std::fputc(' ', out);
+        first = false;
+        if (*name) std::fprintf(out, "%s ", name);
+    }
+    void Text(const ByteString& t, const char* name) { Name(name); std::fputs(Q(t).c_str(), out); }
+    void Word(const uint32_t& w, const char* name) { Name(name); std::fprintf(out, "%u", w); }
+    void Number(const int32_t& n, const char* name) { Name(name); std::fprintf(out, "%d", n); }
+    void Condition(ConditionSet* const& c, const char* name) { Name(name); std::fputs(Cond(c).c_str(), out); }
+};
+
+// A list of records with a schema, one line each.
+template <typename R>
+void PrintRecords(FILE* out, const char* title, const PtrArray& list) {
+    PrintList<R>(out, title, list, [out](const R* r) {
+        FieldPrinter p{out};
+        R::Fields(*r, p);
+        std::fputc('\n', out);
+    });
+}
+
 const char* TocResultText(int32_t r) {
     switch (r) {
         case kTocOk: return "read";
@@ -154,11 +180,7 @@ void PrintToc(FILE* out) {
         std::fprintf(out, "  %s (0x%08X)\n", kRootNames[i], t.RegistryTrees[i].root);
         PrintKey(out, t.RegistryTrees[i], 0);
     }
-    PrintList<ShortcutEntry>(out, "shortcuts", t.Shortcuts, [out](const ShortcutEntry* r) {
-        std::fprintf(out, "target %s link %s arguments %s folder %s icon %s if %s\n", Q(r->target).c_str(),
-                     Q(r->linkPath).c_str(), Q(r->arguments).c_str(), Q(r->workingFolder).c_str(),
-                     Q(r->iconLocation).c_str(), Cond(r->condition).c_str());
-    });
+    PrintRecords<ShortcutEntry>(out, "shortcuts", t.Shortcuts);
     PrintList<IniEntry>(out, "ini entries", t.IniEntries, [out](const IniEntry* r) {
         std::fprintf(out, "file %s section %s line %s if %s\n", Q(r->file).c_str(), Q(r->section).c_str(),
                      Q(r->line).c_str(), Cond(r->condition).c_str());

@@ -41,10 +41,9 @@ struct RegistryKeyModel {
     std::vector<RegistryKeyModel> subkeys;
 };
 
-struct ShortcutModel {
-    std::string target, linkPath, arguments, workingFolder, iconLocation;
-    MaybeCondition condition;
-};
+// The record lists use the runtime's record templates (foundation/state/records.h)
+// with the builder's text and condition types: the same fields, one schema.
+struct ShortcutModel : ShortcutFields<std::string, MaybeCondition> {};
 
 struct IniModel {
     std::string file, section, line;

@@ -51,6 +51,23 @@ struct Out {
     }
 };
 
+// Writes each field of a record's schema (foundation/state/records.h).
+struct FieldWriter {
+    Out& o;
+    void Text(const std::string& t, const char*) { o.Text(t); }
+    void Word(const uint32_t& w, const char*) { o.U32(w); }
+    void Number(const int32_t& n, const char*) { o.U32((uint32_t)n); }
+    void Condition(const MaybeCondition& c, const char*) { o.Condition(c); }
+};
+
+// A list: its count, then each record by its schema.
+template <class M>
+void WriteList(Out& o, const std::vector<M>& list) {
+    o.U32((uint32_t)list.size());
+    FieldWriter w{o};
+    for (const M& r : list) M::Fields(r, w);
+}
+
 uint32_t Fnv1a(const Bytes& data) {
     uint32_t h = 2166136261u;
     for (uint8_t c : data) h = (h ^ c) * 16777619u;
@@ -71,15 +88,7 @@ Bytes WriteTocPlain(TocModel& toc) {
     Bytes bytes;
     Out o{bytes};
     for (const RegistryKeyModel& tree : toc.trees) o.KeyBody(tree);
-    o.U32((uint32_t)toc.shortcuts.size());
-    for (const ShortcutModel& s : toc.shortcuts) {
-        o.Text(s.target);
-        o.Text(s.linkPath);
-        o.Text(s.arguments);
-        o.Text(s.workingFolder);
-        o.Text(s.iconLocation);
-        o.Condition(s.condition);
-    }
+    WriteList(o, toc.shortcuts);
     o.U32((uint32_t)toc.iniEntries.size());
     for (const IniModel& e : toc.iniEntries) {
         o.Text(e.file);

@@ -50,6 +50,13 @@ void FreeList(PtrArray& list, ConditionSet* R::*condition) {
     list.Clear();
 }
 
+// The same for a record type with a schema (records.h).
+template <typename R>
+void FreeRecords(PtrArray& list) {
+    for (int32_t i = 0; i < list.Count; i++) FreeRecord((R*)list.At(i));
+    list.Clear();
+}
+
 }  // namespace
 
 int32_t ParseToc(ByteString& plain) {
@@ -102,7 +109,7 @@ void ClearToc() {
     SetupState& s = g_Setup;
     Toc& t = s.Toc;
     for (RegistryKey& tree : t.RegistryTrees) FreeKeyContents(tree);
-    FreeList(t.Shortcuts, &ShortcutEntry::condition);
+    FreeRecords<ShortcutEntry>(t.Shortcuts);
     FreeList(t.IniEntries, &IniEntry::condition);
     FreeList(t.TextEdits, &TextEdit::condition);
     FreeList(t.FileOperations, &FileOperation::condition);

@@ -157,18 +157,30 @@ R* Finish(TocCursor& c, R* r, ConditionSet* R::*condition) {
     return nullptr;
 }
 
+// Reads each field of a record's schema (records.h) from the cursor.
+struct FieldReader {
+    TocCursor& c;
+    void Text(ByteString& t, const char*) { c.Text(t); }
+    void Word(uint32_t& w, const char*) { w = c.U32(); }
+    void Number(int32_t& n, const char*) { n = (int32_t)c.U32(); }
+    void Condition(ConditionSet*& s, const char*) { s = ReadConditionSet(c); }
+};
+
+// A record of type R read by its schema: the record, or null (with nothing
+// left allocated) when the cursor is damaged.
+template <typename R>
+R* ReadRecord(TocCursor& c) {
+    R* r = NewRecord<R>();
+    FieldReader in{c};
+    R::Fields(*r, in);
+    if (!c.Damaged) return r;
+    FreeRecord(r);
+    return nullptr;
+}
+
 }  // namespace
 
-ShortcutEntry* ReadShortcutEntry(TocCursor& c) {
-    ShortcutEntry* r = NewRecord<ShortcutEntry>();
-    c.Text(r->target);
-    c.Text(r->linkPath);
-    c.Text(r->arguments);
-    c.Text(r->workingFolder);
-    c.Text(r->iconLocation);
-    r->condition = ReadConditionSet(c);
-    return Finish(c, r, &ShortcutEntry::condition);
-}
+ShortcutEntry* ReadShortcutEntry(TocCursor& c) { return ReadRecord<ShortcutEntry>(c); }
 
 IniEntry* ReadIniEntry(TocCursor& c) {
     IniEntry* r = NewRecord<IniEntry>();

@@ -56,15 +56,40 @@ struct RegistryKey {
 };
 
 // ---------------------------------------------------------------- other records
+//
+// Each of these record types is written once, as a template over its text
+// type T and its condition type C: the runtime's record (ByteString,
+// ConditionSet*) and the builder's model (builder/project/toc_model.h:
+// std::string, MaybeCondition) are the same fields. Its static Fields is the
+// record's schema: the stored fields in stored order, each with its kind and
+// the name `zelvan-build inspect` prints. The table-of-contents reader
+// (package/toc_records.cpp), the builder's writer (builder/write/toc_writer.cpp)
+// and inspect (builder/inspect/inspect.cpp) all walk it, so a new stored field
+// is a member and a line of Fields here, plus its use.
+//
+// A visitor has Text(T&, name), Word(uint32_t&, name), Number(int32_t&,
+// name) (a signed word) and Condition(C&, name); `r` may be const.
 
-struct ShortcutEntry {
-    ByteString target;
-    ByteString linkPath;
-    ByteString arguments;
-    ByteString workingFolder;
-    ByteString iconLocation;
-    ConditionSet* condition = nullptr;
+template <class T, class C>
+struct ShortcutFields {
+    T target;
+    T linkPath;
+    T arguments;
+    T workingFolder;
+    T iconLocation;
+    C condition{};
+
+    template <class R, class V>
+    static void Fields(R& r, V& v) {
+        v.Text(r.target, "target");
+        v.Text(r.linkPath, "link");
+        v.Text(r.arguments, "arguments");
+        v.Text(r.workingFolder, "folder");
+        v.Text(r.iconLocation, "icon");
+        v.Condition(r.condition, "if");
+    }
 };
+struct ShortcutEntry : ShortcutFields<ByteString, ConditionSet*> {};
 
 struct IniEntry {
     ByteString file;
