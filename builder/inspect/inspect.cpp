@@ -181,10 +181,7 @@ void PrintToc(FILE* out) {
         PrintKey(out, t.RegistryTrees[i], 0);
     }
     PrintRecords<ShortcutEntry>(out, "shortcuts", t.Shortcuts);
-    PrintList<IniEntry>(out, "ini entries", t.IniEntries, [out](const IniEntry* r) {
-        std::fprintf(out, "file %s section %s line %s if %s\n", Q(r->file).c_str(), Q(r->section).c_str(),
-                     Q(r->line).c_str(), Cond(r->condition).c_str());
-    });
+    PrintRecords<IniEntry>(out, "ini entries", t.IniEntries);
     PrintList<TextEdit>(out, "text edits", t.TextEdits, [out](const TextEdit* r) {
         std::fprintf(out, "action %u file %s anchor %s text %s if %s\n", r->action, Q(r->file).c_str(),
                      Q(r->anchor).c_str(), Q(r->text).c_str(), Cond(r->condition).c_str());

@@ -45,10 +45,7 @@ struct RegistryKeyModel {
 // with the builder's text and condition types: the same fields, one schema.
 struct ShortcutModel : ShortcutFields<std::string, MaybeCondition> {};
 
-struct IniModel {
-    std::string file, section, line;
-    MaybeCondition condition;
-};
+struct IniModel : IniFields<std::string, MaybeCondition> {};
 
 struct TextEditModel {
     uint32_t action = 0;

@@ -89,13 +89,7 @@ Bytes WriteTocPlain(TocModel& toc) {
     Out o{bytes};
     for (const RegistryKeyModel& tree : toc.trees) o.KeyBody(tree);
     WriteList(o, toc.shortcuts);
-    o.U32((uint32_t)toc.iniEntries.size());
-    for (const IniModel& e : toc.iniEntries) {
-        o.Text(e.file);
-        o.Text(e.section);
-        o.Text(e.line);
-        o.Condition(e.condition);
-    }
+    WriteList(o, toc.iniEntries);
     o.U32((uint32_t)toc.textEdits.size());
     for (const TextEditModel& e : toc.textEdits) {
         o.U32(e.action);

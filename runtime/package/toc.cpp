@@ -110,7 +110,7 @@ void ClearToc() {
     Toc& t = s.Toc;
     for (RegistryKey& tree : t.RegistryTrees) FreeKeyContents(tree);
     FreeRecords<ShortcutEntry>(t.Shortcuts);
-    FreeList(t.IniEntries, &IniEntry::condition);
+    FreeRecords<IniEntry>(t.IniEntries);
     FreeList(t.TextEdits, &TextEdit::condition);
     FreeList(t.FileOperations, &FileOperation::condition);
     FreeList(t.Actions, &ActionRecord::Condition);

@@ -182,14 +182,7 @@ R* ReadRecord(TocCursor& c) {
 
 ShortcutEntry* ReadShortcutEntry(TocCursor& c) { return ReadRecord<ShortcutEntry>(c); }
 
-IniEntry* ReadIniEntry(TocCursor& c) {
-    IniEntry* r = NewRecord<IniEntry>();
-    c.Text(r->file);
-    c.Text(r->section);
-    c.Text(r->line);
-    r->condition = ReadConditionSet(c);
-    return Finish(c, r, &IniEntry::condition);
-}
+IniEntry* ReadIniEntry(TocCursor& c) { return ReadRecord<IniEntry>(c); }
 
 TextEdit* ReadTextEdit(TocCursor& c) {
     TextEdit* r = NewRecord<TextEdit>();

@@ -91,12 +91,22 @@ struct ShortcutFields {
 };
 struct ShortcutEntry : ShortcutFields<ByteString, ConditionSet*> {};
 
-struct IniEntry {
-    ByteString file;
-    ByteString section;
-    ByteString line;  // key=value
-    ConditionSet* condition = nullptr;
+template <class T, class C>
+struct IniFields {
+    T file;
+    T section;
+    T line;  // key=value
+    C condition{};
+
+    template <class R, class V>
+    static void Fields(R& r, V& v) {
+        v.Text(r.file, "file");
+        v.Text(r.section, "section");
+        v.Text(r.line, "line");
+        v.Condition(r.condition, "if");
+    }
 };
+struct IniEntry : IniFields<ByteString, ConditionSet*> {};
 
 struct TextEdit {
     uint32_t action = 0;  // 0 .. 7
