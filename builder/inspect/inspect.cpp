@@ -182,10 +182,7 @@ void PrintToc(FILE* out) {
     }
     PrintRecords<ShortcutEntry>(out, "shortcuts", t.Shortcuts);
     PrintRecords<IniEntry>(out, "ini entries", t.IniEntries);
-    PrintList<TextEdit>(out, "text edits", t.TextEdits, [out](const TextEdit* r) {
-        std::fprintf(out, "action %u file %s anchor %s text %s if %s\n", r->action, Q(r->file).c_str(),
-                     Q(r->anchor).c_str(), Q(r->text).c_str(), Cond(r->condition).c_str());
-    });
+    PrintRecords<TextEdit>(out, "text edits", t.TextEdits);
     PrintList<FileOperation>(out, "file operations", t.FileOperations, [out](const FileOperation* r) {
         std::fprintf(out, "operation %u source %s destination %s event %d if %s\n", r->operation,
                      Q(r->source).c_str(), Q(r->destination).c_str(), r->event, Cond(r->condition).c_str());

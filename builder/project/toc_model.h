@@ -47,11 +47,7 @@ struct ShortcutModel : ShortcutFields<std::string, MaybeCondition> {};
 
 struct IniModel : IniFields<std::string, MaybeCondition> {};
 
-struct TextEditModel {
-    uint32_t action = 0;
-    std::string file, anchor, text;
-    MaybeCondition condition;
-};
+struct TextEditModel : TextEditFields<std::string, MaybeCondition> {};
 
 struct FileOperationModel {
     uint32_t operation = 0;

@@ -90,14 +90,7 @@ Bytes WriteTocPlain(TocModel& toc) {
     for (const RegistryKeyModel& tree : toc.trees) o.KeyBody(tree);
     WriteList(o, toc.shortcuts);
     WriteList(o, toc.iniEntries);
-    o.U32((uint32_t)toc.textEdits.size());
-    for (const TextEditModel& e : toc.textEdits) {
-        o.U32(e.action);
-        o.Text(e.file);
-        o.Text(e.anchor);
-        o.Text(e.text);
-        o.Condition(e.condition);
-    }
+    WriteList(o, toc.textEdits);
     o.U32((uint32_t)toc.fileOperations.size());
     for (const FileOperationModel& f : toc.fileOperations) {
         o.U32(f.operation);

@@ -111,7 +111,7 @@ void ClearToc() {
     for (RegistryKey& tree : t.RegistryTrees) FreeKeyContents(tree);
     FreeRecords<ShortcutEntry>(t.Shortcuts);
     FreeRecords<IniEntry>(t.IniEntries);
-    FreeList(t.TextEdits, &TextEdit::condition);
+    FreeRecords<TextEdit>(t.TextEdits);
     FreeList(t.FileOperations, &FileOperation::condition);
     FreeList(t.Actions, &ActionRecord::Condition);
     FreeList(t.Prerequisites, &Prerequisite::condition);

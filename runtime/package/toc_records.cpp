@@ -184,15 +184,7 @@ ShortcutEntry* ReadShortcutEntry(TocCursor& c) { return ReadRecord<ShortcutEntry
 
 IniEntry* ReadIniEntry(TocCursor& c) { return ReadRecord<IniEntry>(c); }
 
-TextEdit* ReadTextEdit(TocCursor& c) {
-    TextEdit* r = NewRecord<TextEdit>();
-    r->action = c.U32();
-    c.Text(r->file);
-    c.Text(r->anchor);
-    c.Text(r->text);
-    r->condition = ReadConditionSet(c);
-    return Finish(c, r, &TextEdit::condition);
-}
+TextEdit* ReadTextEdit(TocCursor& c) { return ReadRecord<TextEdit>(c); }
 
 FileOperation* ReadFileOperation(TocCursor& c) {
     FileOperation* r = NewRecord<FileOperation>();

@@ -108,13 +108,24 @@ struct IniFields {
 };
 struct IniEntry : IniFields<ByteString, ConditionSet*> {};
 
-struct TextEdit {
+template <class T, class C>
+struct TextEditFields {
     uint32_t action = 0;  // 0 .. 7
-    ByteString file;
-    ByteString anchor;
-    ByteString text;
-    ConditionSet* condition = nullptr;
+    T file;
+    T anchor;
+    T text;
+    C condition{};
+
+    template <class R, class V>
+    static void Fields(R& r, V& v) {
+        v.Word(r.action, "action");
+        v.Text(r.file, "file");
+        v.Text(r.anchor, "anchor");
+        v.Text(r.text, "text");
+        v.Condition(r.condition, "if");
+    }
 };
+struct TextEdit : TextEditFields<ByteString, ConditionSet*> {};
 
 struct FileOperation {
     uint32_t operation = 0;
