@@ -183,10 +183,7 @@ void PrintToc(FILE* out) {
     PrintRecords<ShortcutEntry>(out, "shortcuts", t.Shortcuts);
     PrintRecords<IniEntry>(out, "ini entries", t.IniEntries);
     PrintRecords<TextEdit>(out, "text edits", t.TextEdits);
-    PrintList<FileOperation>(out, "file operations", t.FileOperations, [out](const FileOperation* r) {
-        std::fprintf(out, "operation %u source %s destination %s event %d if %s\n", r->operation,
-                     Q(r->source).c_str(), Q(r->destination).c_str(), r->event, Cond(r->condition).c_str());
-    });
+    PrintRecords<FileOperation>(out, "file operations", t.FileOperations);
     PrintList<Variable>(out, "variables", s.Variables, [out](const Variable* r) {
         std::fprintf(out, "%s kind %u source %d default %s file %s location %s key %s flags %u text %s number %d\n",
                      Q(r->name).c_str(), r->kind, r->source, Q(r->defaultText).c_str(), Q(r->sourceFile).c_str(),

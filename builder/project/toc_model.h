@@ -49,12 +49,7 @@ struct IniModel : IniFields<std::string, MaybeCondition> {};
 
 struct TextEditModel : TextEditFields<std::string, MaybeCondition> {};
 
-struct FileOperationModel {
-    uint32_t operation = 0;
-    std::string source, destination;
-    uint32_t event = 0;
-    MaybeCondition condition;
-};
+struct FileOperationModel : FileOperationFields<std::string, MaybeCondition> {};
 
 struct VariableModel {
     std::string name;

@@ -91,14 +91,7 @@ Bytes WriteTocPlain(TocModel& toc) {
     WriteList(o, toc.shortcuts);
     WriteList(o, toc.iniEntries);
     WriteList(o, toc.textEdits);
-    o.U32((uint32_t)toc.fileOperations.size());
-    for (const FileOperationModel& f : toc.fileOperations) {
-        o.U32(f.operation);
-        o.Text(f.source);
-        o.Text(f.destination);
-        o.U32(f.event);
-        o.Condition(f.condition);
-    }
+    WriteList(o, toc.fileOperations);
     o.U32((uint32_t)toc.variables.size());
     for (const VariableModel& v : toc.variables) {
         o.Text(v.name);

@@ -112,7 +112,7 @@ void ClearToc() {
     FreeRecords<ShortcutEntry>(t.Shortcuts);
     FreeRecords<IniEntry>(t.IniEntries);
     FreeRecords<TextEdit>(t.TextEdits);
-    FreeList(t.FileOperations, &FileOperation::condition);
+    FreeRecords<FileOperation>(t.FileOperations);
     FreeList(t.Actions, &ActionRecord::Condition);
     FreeList(t.Prerequisites, &Prerequisite::condition);
     for (int32_t i = 0; i < s.Variables.Count; i++) delete (Variable*)s.Variables.At(i);

@@ -186,15 +186,7 @@ IniEntry* ReadIniEntry(TocCursor& c) { return ReadRecord<IniEntry>(c); }
 
 TextEdit* ReadTextEdit(TocCursor& c) { return ReadRecord<TextEdit>(c); }
 
-FileOperation* ReadFileOperation(TocCursor& c) {
-    FileOperation* r = NewRecord<FileOperation>();
-    r->operation = c.U32();
-    c.Text(r->source);
-    c.Text(r->destination);
-    r->event = (int32_t)c.U32();
-    r->condition = ReadConditionSet(c);
-    return Finish(c, r, &FileOperation::condition);
-}
+FileOperation* ReadFileOperation(TocCursor& c) { return ReadRecord<FileOperation>(c); }
 
 Variable* ReadVariableFields(TocCursor& c) {
     Variable* r = NewRecord<Variable>();

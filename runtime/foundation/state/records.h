@@ -127,13 +127,24 @@ struct TextEditFields {
 };
 struct TextEdit : TextEditFields<ByteString, ConditionSet*> {};
 
-struct FileOperation {
+template <class T, class C>
+struct FileOperationFields {
     uint32_t operation = 0;
-    ByteString source;
-    ByteString destination;
+    T source;
+    T destination;
     int32_t event = 0;  // the wizard event that runs it; -1 once it has run
-    ConditionSet* condition = nullptr;
+    C condition{};
+
+    template <class R, class V>
+    static void Fields(R& r, V& v) {
+        v.Word(r.operation, "operation");
+        v.Text(r.source, "source");
+        v.Text(r.destination, "destination");
+        v.Number(r.event, "event");
+        v.Condition(r.condition, "if");
+    }
 };
+struct FileOperation : FileOperationFields<ByteString, ConditionSet*> {};
 
 struct Variable {
     ByteString name;  // the placeholder, brackets included
