@@ -195,11 +195,7 @@ void PrintToc(FILE* out) {
                      Q(r->Target).c_str(), Q(r->Parameters).c_str(), Q(r->Folder).c_str(), r->Phase, r->Repeat,
                      r->Flags, Cond(r->Condition).c_str());
     });
-    PrintList<Prerequisite>(out, "prerequisites", t.Prerequisites, [out](const Prerequisite* r) {
-        std::fprintf(out, "component %u delivery %u version %s title_suffix %s source %s if %s\n", r->componentKind,
-                     r->delivery, Q(r->requiredVersion).c_str(), Q(r->titleSuffix).c_str(), Q(r->source).c_str(),
-                     Cond(r->condition).c_str());
-    });
+    PrintRecords<Prerequisite>(out, "prerequisites", t.Prerequisites);
     std::fprintf(out, "selected install type: %u\n", s.SelectedInstallType);
 }
 

@@ -68,12 +68,7 @@ struct ActionModel {
     MaybeCondition condition;
 };
 
-struct PrerequisiteModel {
-    uint32_t componentKind = 0;
-    uint32_t delivery = 0;
-    std::string requiredVersion, titleSuffix, source;
-    MaybeCondition condition;
-};
+struct PrerequisiteModel : PrerequisiteFields<std::string, MaybeCondition> {};
 
 // The settings block: the runtime's Toc (settings only) and the settings
 // that live in g_Setup at run time.

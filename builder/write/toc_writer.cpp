@@ -114,15 +114,7 @@ Bytes WriteTocPlain(TocModel& toc) {
         o.U32(a.flags);
         o.Condition(a.condition);
     }
-    o.U32((uint32_t)toc.prerequisites.size());
-    for (const PrerequisiteModel& p : toc.prerequisites) {
-        o.U32(p.componentKind);
-        o.U32(p.delivery);
-        o.Text(p.requiredVersion);
-        o.Text(p.titleSuffix);
-        o.Text(p.source);
-        o.Condition(p.condition);
-    }
+    WriteList(o, toc.prerequisites);
     SettingsModel& s = *toc.settings;
     SettingField fields[kSettingCount];
     GetSettingFields(s.toc, s.Homes(), fields);

@@ -114,7 +114,7 @@ void ClearToc() {
     FreeRecords<TextEdit>(t.TextEdits);
     FreeRecords<FileOperation>(t.FileOperations);
     FreeList(t.Actions, &ActionRecord::Condition);
-    FreeList(t.Prerequisites, &Prerequisite::condition);
+    FreeRecords<Prerequisite>(t.Prerequisites);
     for (int32_t i = 0; i < s.Variables.Count; i++) delete (Variable*)s.Variables.At(i);
     s.Variables.Clear();
     // Back to the state before any read: the settings as constructed.

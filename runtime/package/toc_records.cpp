@@ -216,13 +216,4 @@ ActionRecord* ReadActionRecord(TocCursor& c) {
     return Finish(c, r, &ActionRecord::Condition);
 }
 
-Prerequisite* ReadPrerequisite(TocCursor& c) {
-    Prerequisite* r = NewRecord<Prerequisite>();
-    r->componentKind = c.U32();
-    r->delivery = c.U32();
-    c.Text(r->requiredVersion);
-    c.Text(r->titleSuffix);
-    c.Text(r->source);
-    r->condition = ReadConditionSet(c);
-    return Finish(c, r, &Prerequisite::condition);
-}
+Prerequisite* ReadPrerequisite(TocCursor& c) { return ReadRecord<Prerequisite>(c); }

@@ -170,11 +170,23 @@ struct ActionRecord {
     ConditionSet* Condition = nullptr;
 };
 
-struct Prerequisite {
+template <class T, class C>
+struct PrerequisiteFields {
     uint32_t componentKind = 0;
     uint32_t delivery = 0;
-    ByteString requiredVersion;
-    ByteString titleSuffix;
-    ByteString source;
-    ConditionSet* condition = nullptr;
+    T requiredVersion;
+    T titleSuffix;
+    T source;
+    C condition{};
+
+    template <class R, class V>
+    static void Fields(R& r, V& v) {
+        v.Word(r.componentKind, "component");
+        v.Word(r.delivery, "delivery");
+        v.Text(r.requiredVersion, "version");
+        v.Text(r.titleSuffix, "title_suffix");
+        v.Text(r.source, "source");
+        v.Condition(r.condition, "if");
+    }
 };
+struct Prerequisite : PrerequisiteFields<ByteString, ConditionSet*> {};
