@@ -190,11 +190,7 @@ void PrintToc(FILE* out) {
                      Q(r->sourceLocation).c_str(), Q(r->sourceKey).c_str(), r->sourceFlags, Q(r->text).c_str(),
                      r->number);
     });
-    PrintList<ActionRecord>(out, "actions", t.Actions, [out](const ActionRecord* r) {
-        std::fprintf(out, "type %u target %s parameters %s folder %s phase %u repeat %u flags %u if %s\n", r->Type,
-                     Q(r->Target).c_str(), Q(r->Parameters).c_str(), Q(r->Folder).c_str(), r->Phase, r->Repeat,
-                     r->Flags, Cond(r->Condition).c_str());
-    });
+    PrintRecords<ActionRecord>(out, "actions", t.Actions);
     PrintRecords<Prerequisite>(out, "prerequisites", t.Prerequisites);
     std::fprintf(out, "selected install type: %u\n", s.SelectedInstallType);
 }

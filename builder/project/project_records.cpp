@@ -362,24 +362,24 @@ void ReadAction(Fields& f, TocModel& toc) {
         return;
     Required(f, {"type", "phase"});
     ActionModel a;
-    a.type = f.Choice("type", kActionTypes, 0);
-    a.target = f.Text("target");
-    a.parameters = f.Text("parameters");
-    a.folder = f.Text("folder");
-    a.phase = f.Number("phase", 0, 65535, 0);
+    a.Type = f.Choice("type", kActionTypes, 0);
+    a.Target = f.Text("target");
+    a.Parameters = f.Text("parameters");
+    a.Folder = f.Text("folder");
+    a.Phase = f.Number("phase", 0, 65535, 0);
     if (const toml::node* r = f.Node("repeat")) {
         const auto* s = r->as_string();
-        if (s && s->get() == "unlimited") a.repeat = 0xFFFFFFFFu;
-        else if (r->is_integer()) a.repeat = f.Number("repeat", 1, 0xFFFFFFFEll, 1);
+        if (s && s->get() == "unlimited") a.Repeat = 0xFFFFFFFFu;
+        else if (r->is_integer()) a.Repeat = f.Number("repeat", 1, 0xFFFFFFFEll, 1);
         else f.Fail("repeat", "is a count of 1 or more, or \"unlimited\"");
     }
     if (f.Bool("finish_actions_first")) {
-        if (a.type != 5) f.Fail("finish_actions_first", "applies to type = \"abort\" only");
-        a.flags |= 1;
+        if (a.Type != 5) f.Fail("finish_actions_first", "applies to type = \"abort\" only");
+        a.Flags |= 1;
     }
-    if ((a.type == 7 || a.type == 8) && a.folder.empty()) f.Fail("folder", "names the variable that takes the answer");
-    if (a.type == 9 && a.target.empty()) f.Fail("target", "names the variable to set");
-    a.condition = ReadCondition(f);
+    if ((a.Type == 7 || a.Type == 8) && a.Folder.empty()) f.Fail("folder", "names the variable that takes the answer");
+    if (a.Type == 9 && a.Target.empty()) f.Fail("target", "names the variable to set");
+    a.Condition = ReadCondition(f);
     toc.actions.push_back(a);
 }
 

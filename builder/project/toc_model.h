@@ -59,13 +59,9 @@ struct VariableModel {
     uint32_t sourceFlags = 0;
 };
 
-struct ActionModel {
-    uint32_t type = 0;
-    std::string target, parameters, folder;
-    uint32_t phase = 0;
-    uint32_t repeat = 0xFFFFFFFFu;
-    uint32_t flags = 0;
-    MaybeCondition condition;
+// The project's default repeat is "unlimited".
+struct ActionModel : ActionFields<std::string, MaybeCondition> {
+    ActionModel() { Repeat = 0xFFFFFFFFu; }
 };
 
 struct PrerequisiteModel : PrerequisiteFields<std::string, MaybeCondition> {};

@@ -103,17 +103,7 @@ Bytes WriteTocPlain(TocModel& toc) {
         o.Text(v.sourceKey);
         o.U32(v.sourceFlags);
     }
-    o.U32((uint32_t)toc.actions.size());
-    for (const ActionModel& a : toc.actions) {
-        o.U32(a.type);
-        o.Text(a.target);
-        o.Text(a.parameters);
-        o.Text(a.folder);
-        o.U32(a.phase);
-        o.U32(a.repeat);
-        o.U32(a.flags);
-        o.Condition(a.condition);
-    }
+    WriteList(o, toc.actions);
     WriteList(o, toc.prerequisites);
     SettingsModel& s = *toc.settings;
     SettingField fields[kSettingCount];

@@ -113,7 +113,7 @@ void ClearToc() {
     FreeRecords<IniEntry>(t.IniEntries);
     FreeRecords<TextEdit>(t.TextEdits);
     FreeRecords<FileOperation>(t.FileOperations);
-    FreeList(t.Actions, &ActionRecord::Condition);
+    FreeRecords<ActionRecord>(t.Actions);
     FreeRecords<Prerequisite>(t.Prerequisites);
     for (int32_t i = 0; i < s.Variables.Count; i++) delete (Variable*)s.Variables.At(i);
     s.Variables.Clear();

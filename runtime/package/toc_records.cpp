@@ -203,17 +203,6 @@ Variable* ReadVariableFields(TocCursor& c) {
     return nullptr;
 }
 
-ActionRecord* ReadActionRecord(TocCursor& c) {
-    ActionRecord* r = NewRecord<ActionRecord>();
-    r->Type = c.U32();
-    c.Text(r->Target);
-    c.Text(r->Parameters);
-    c.Text(r->Folder);
-    r->Phase = c.U32();
-    r->Repeat = c.U32();
-    r->Flags = c.U32();
-    r->Condition = ReadConditionSet(c);
-    return Finish(c, r, &ActionRecord::Condition);
-}
+ActionRecord* ReadActionRecord(TocCursor& c) { return ReadRecord<ActionRecord>(c); }
 
 Prerequisite* ReadPrerequisite(TocCursor& c) { return ReadRecord<Prerequisite>(c); }

@@ -159,16 +159,30 @@ struct Variable {
     int32_t number = 0;
 };
 
-struct ActionRecord {
+template <class T, class C>
+struct ActionFields {
     uint32_t Type = 0;
-    ByteString Target;
-    ByteString Parameters;
-    ByteString Folder;
+    T Target;
+    T Parameters;
+    T Folder;
     uint32_t Phase = 0;
     uint32_t Repeat = 0;
     uint32_t Flags = 0;
-    ConditionSet* Condition = nullptr;
+    C Condition{};
+
+    template <class R, class V>
+    static void Fields(R& r, V& v) {
+        v.Word(r.Type, "type");
+        v.Text(r.Target, "target");
+        v.Text(r.Parameters, "parameters");
+        v.Text(r.Folder, "folder");
+        v.Word(r.Phase, "phase");
+        v.Word(r.Repeat, "repeat");
+        v.Word(r.Flags, "flags");
+        v.Condition(r.Condition, "if");
+    }
 };
+struct ActionRecord : ActionFields<ByteString, ConditionSet*> {};
 
 template <class T, class C>
 struct PrerequisiteFields {
