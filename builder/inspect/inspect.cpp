@@ -185,10 +185,9 @@ void PrintToc(FILE* out) {
     PrintRecords<TextEdit>(out, "text edits", t.TextEdits);
     PrintRecords<FileOperation>(out, "file operations", t.FileOperations);
     PrintList<Variable>(out, "variables", s.Variables, [out](const Variable* r) {
-        std::fprintf(out, "%s kind %u source %d default %s file %s location %s key %s flags %u text %s number %d\n",
-                     Q(r->name).c_str(), r->kind, r->source, Q(r->defaultText).c_str(), Q(r->sourceFile).c_str(),
-                     Q(r->sourceLocation).c_str(), Q(r->sourceKey).c_str(), r->sourceFlags, Q(r->text).c_str(),
-                     r->number);
+        FieldPrinter p{out};
+        Variable::Fields(*r, p);
+        std::fprintf(out, " text %s number %d\n", Q(r->text).c_str(), r->number);
     });
     PrintRecords<ActionRecord>(out, "actions", t.Actions);
     PrintRecords<Prerequisite>(out, "prerequisites", t.Prerequisites);

@@ -51,13 +51,7 @@ struct TextEditModel : TextEditFields<std::string, MaybeCondition> {};
 
 struct FileOperationModel : FileOperationFields<std::string, MaybeCondition> {};
 
-struct VariableModel {
-    std::string name;
-    uint32_t kind = 0;
-    uint32_t source = 0xFFFFFFFFu;  // constant
-    std::string defaultText, sourceFile, sourceLocation, sourceKey;
-    uint32_t sourceFlags = 0;
-};
+struct VariableModel : VariableFields<std::string> {};  // source: constant (-1) unless set
 
 // The project's default repeat is "unlimited".
 struct ActionModel : ActionFields<std::string, MaybeCondition> {

@@ -92,17 +92,7 @@ Bytes WriteTocPlain(TocModel& toc) {
     WriteList(o, toc.iniEntries);
     WriteList(o, toc.textEdits);
     WriteList(o, toc.fileOperations);
-    o.U32((uint32_t)toc.variables.size());
-    for (const VariableModel& v : toc.variables) {
-        o.Text(v.name);
-        o.U32(v.kind);
-        o.U32(v.source);
-        o.Text(v.defaultText);
-        o.Text(v.sourceFile);
-        o.Text(v.sourceLocation);
-        o.Text(v.sourceKey);
-        o.U32(v.sourceFlags);
-    }
+    WriteList(o, toc.variables);
     WriteList(o, toc.actions);
     WriteList(o, toc.prerequisites);
     SettingsModel& s = *toc.settings;

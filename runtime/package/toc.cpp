@@ -40,17 +40,7 @@ void ReadVariables(TocCursor& c) {
     }
 }
 
-template <typename R>
-void FreeList(PtrArray& list, ConditionSet* R::*condition) {
-    for (int32_t i = 0; i < list.Count; i++) {
-        R* r = (R*)list.At(i);
-        FreeConditionSet(r->*condition);
-        delete r;
-    }
-    list.Clear();
-}
-
-// The same for a record type with a schema (records.h).
+// Frees every record of a list by its schema (records.h) and empties it.
 template <typename R>
 void FreeRecords(PtrArray& list) {
     for (int32_t i = 0; i < list.Count; i++) FreeRecord((R*)list.At(i));

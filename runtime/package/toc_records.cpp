@@ -148,15 +148,6 @@ void ReadKeyBody(TocCursor& c, RegistryKey& key, uint32_t& counter, uint32_t dep
 
 namespace {
 
-// Hands back `r`, or frees it (with its condition) when the cursor is damaged.
-template <typename R>
-R* Finish(TocCursor& c, R* r, ConditionSet* R::*condition) {
-    if (!c.Damaged) return r;
-    FreeConditionSet(r->*condition);
-    delete r;
-    return nullptr;
-}
-
 // Reads each field of a record's schema (records.h) from the cursor.
 struct FieldReader {
     TocCursor& c;
@@ -188,20 +179,7 @@ TextEdit* ReadTextEdit(TocCursor& c) { return ReadRecord<TextEdit>(c); }
 
 FileOperation* ReadFileOperation(TocCursor& c) { return ReadRecord<FileOperation>(c); }
 
-Variable* ReadVariableFields(TocCursor& c) {
-    Variable* r = NewRecord<Variable>();
-    c.Text(r->name);
-    r->kind = c.U32();
-    r->source = (int32_t)c.U32();
-    c.Text(r->defaultText);
-    c.Text(r->sourceFile);
-    c.Text(r->sourceLocation);
-    c.Text(r->sourceKey);
-    r->sourceFlags = c.U32();
-    if (!c.Damaged) return r;
-    delete r;
-    return nullptr;
-}
+Variable* ReadVariableFields(TocCursor& c) { return ReadRecord<Variable>(c); }
 
 ActionRecord* ReadActionRecord(TocCursor& c) { return ReadRecord<ActionRecord>(c); }
 

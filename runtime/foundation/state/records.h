@@ -146,15 +146,31 @@ struct FileOperationFields {
 };
 struct FileOperation : FileOperationFields<ByteString, ConditionSet*> {};
 
-struct Variable {
-    ByteString name;  // the placeholder, brackets included
+template <class T>
+struct VariableFields {
+    T name;  // the placeholder, brackets included
     uint32_t kind = kKindText;
     int32_t source = kSourceConstant;
-    ByteString defaultText;
-    ByteString sourceFile;
-    ByteString sourceLocation;
-    ByteString sourceKey;
+    T defaultText;
+    T sourceFile;
+    T sourceLocation;
+    T sourceKey;
     uint32_t sourceFlags = 0;
+
+    template <class R, class V>
+    static void Fields(R& r, V& v) {
+        v.Text(r.name, "");
+        v.Word(r.kind, "kind");
+        v.Number(r.source, "source");
+        v.Text(r.defaultText, "default");
+        v.Text(r.sourceFile, "file");
+        v.Text(r.sourceLocation, "location");
+        v.Text(r.sourceKey, "key");
+        v.Word(r.sourceFlags, "flags");
+    }
+};
+// The stored fields and the run-time value.
+struct Variable : VariableFields<ByteString> {
     ByteString text;
     int32_t number = 0;
 };
