@@ -23,6 +23,7 @@
 
 #include "project/fields.h"
 #include "project/files.h"
+#include "stream/condition_stream.h"
 #include "format/file_stream_layout.h"
 #include "format/package_layout.h"
 #include "format/path_permutation.h"
@@ -30,6 +31,25 @@
 #include "pe/pe_version.h"
 
 namespace {
+
+// The entry's condition list in the stream form, written by the runtime's
+// own writer (AppendStreamConditions), which the file-stream reader mirrors.
+void AppendConditionList(Bytes& h, const FileSpec& s) {
+    std::vector<Condition> comparisons(s.conditions.size());
+    for (size_t i = 0; i < comparisons.size(); i++) {
+        const ConditionSpec& c = s.conditions[i];
+        comparisons[i].left.AssignBytes((const uint8_t*)c.left.data(), (uint32_t)c.left.size());
+        comparisons[i].op = c.op;
+        comparisons[i].right.AssignBytes((const uint8_t*)c.right.data(), (uint32_t)c.right.size());
+    }
+    ConditionSet set;
+    set.conditionFlags = s.conditionFlags;
+    set.count = (uint32_t)comparisons.size();
+    set.comparisons = comparisons.empty() ? nullptr : comparisons.data();
+    ByteString list;
+    AppendStreamConditions(list, &set);
+    h.insert(h.end(), list.Data, list.Data + list.Length);
+}
 
 bool IsDir(const std::string& p) {
     struct stat st;
@@ -115,16 +135,7 @@ Bytes EntryHead(const ResolvedFile& f, uint32_t flags, uint64_t mtime, const PeV
     PutU32LE(h, dataSize);
     PutU32LE(h, s.registerOrder);
     PutU32LE(h, s.conditionFlags);
-    if (s.conditionFlags) {
-        PutU32LE(h, (uint32_t)s.conditions.size());
-        for (const ConditionSpec& c : s.conditions) {
-            PutU32LE(h, (uint32_t)c.left.size());
-            h.insert(h.end(), c.left.begin(), c.left.end());
-            PutU32LE(h, c.op);
-            PutU32LE(h, (uint32_t)c.right.size());
-            h.insert(h.end(), c.right.begin(), c.right.end());
-        }
-    }
+    if (s.conditionFlags) AppendConditionList(h, s);
     for (char c : f.target) h.push_back(PermuteByte((uint8_t)c));
     return h;
 }
