@@ -7,9 +7,16 @@ tree=${1:-$ZELVAN_ROOT}
 readme="$tree/README.md"
 listed=$(grep -oE '^\| `[^`]+/`' "$readme" | sed -E 's/^\| `//; s/`$//' | sort -u)
 [ -n "$listed" ] || fail "no layout table read from $readme"
-folders=$(cd "$tree" && find . -mindepth 1 -type d \
-            \( -name .git -o -path ./build -o -path './examples/*' -o -path ./fuzz/regressions \
-               -o -path ./tests/host/data \) -prune -o -type d -print | sed 's|^\./||; s|$|/|' | sort)
+# The folders that hold a file: in a git checkout the files git tracks or
+# would track (ignored ones, such as build/ or fuzz/crashes/, do not count),
+# elsewhere every file.
+if git -C "$tree" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  files=$(git -C "$tree" ls-files --cached --others --exclude-standard)
+else
+  files=$(cd "$tree" && find . -path ./build -prune -o -path ./.git -prune -o -type f -print | sed 's|^\./||')
+fi
+folders=$(awk -F/ '{ p = ""; for (i = 1; i < NF; i++) { p = p $i "/"; print p } }' <<<"$files" |
+          grep -vE '^(examples/[^/]+/|fuzz/regressions/|tests/host/data/)' | sort -u)
 missing=$(comm -23 <(echo "$folders") <(echo "$listed"))
 if [ -n "$missing" ]; then
   echo "Folders without a row in README.md's layout table:" >&2
