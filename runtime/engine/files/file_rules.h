@@ -8,7 +8,7 @@
 #include "foundation/byte_string.h"
 #include "foundation/ptr_array.h"
 #include "format/file_stream_layout.h"  // fileFlags and attributeFlags bits
-#include "package/toc.h"                // option and package kind bits
+#include "format/toc_bits.h"             // option and package kind bits
 
 // The selection test. `selected` holds one byte per component of the
 // component selection (non-zero: selected). Custom (4) asks the component;

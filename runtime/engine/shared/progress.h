@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "foundation/byte_string.h"
-#include "package/toc.h"  // kKindMusic (phase 2) and kKindSlideshow (phase 3) of PackageKind
+#include "format/toc_bits.h"  // kKindMusic (phase 2) and kKindSlideshow (phase 3) of PackageKind
 
 // The three totals of the chosen selection (unsigned 64-bit): A the size of
 // the slideshow images, B that of the music, C the bytes of the product files.
