@@ -54,9 +54,7 @@ struct FileOperationModel : FileOperationFields<std::string, MaybeCondition> {};
 struct VariableModel : VariableFields<std::string> {};  // source: constant (-1) unless set
 
 // The project's default repeat is "unlimited".
-struct ActionModel : ActionFields<std::string, MaybeCondition> {
-    ActionModel() { Repeat = 0xFFFFFFFFu; }
-};
+struct ActionModel : ActionFields<std::string, MaybeCondition, 0xFFFFFFFFu> {};
 
 struct PrerequisiteModel : PrerequisiteFields<std::string, MaybeCondition> {};
 

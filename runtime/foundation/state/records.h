@@ -175,14 +175,14 @@ struct Variable : VariableFields<ByteString> {
     int32_t number = 0;
 };
 
-template <class T, class C>
+template <class T, class C, uint32_t kDefaultRepeat = 0>
 struct ActionFields {
     uint32_t Type = 0;
     T Target;
     T Parameters;
     T Folder;
     uint32_t Phase = 0;
-    uint32_t Repeat = 0;
+    uint32_t Repeat = kDefaultRepeat;
     uint32_t Flags = 0;
     C Condition{};
 
