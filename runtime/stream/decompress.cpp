@@ -165,10 +165,10 @@ int32_t DecompressToFileChecked(const char* source, const char* destination, uin
     return result;
 }
 
-int32_t DecompressIntoFile(const char* source, FileHandle destination, uint32_t offset) {
+int32_t DecompressIntoFile(FileHandle source, FileHandle destination, uint32_t offset) {
     Call c;
     c.out = nullptr;
-    c.source = OpenPackageFile(source);
+    c.source = source;
     if (!c.source) return kDecompressNoSource;
     c.destination = destination;
     return Expand(c, offset);

@@ -34,11 +34,15 @@ struct ExpandedOutput {
 int32_t DecompressToFileChecked(const char* source, const char* destination, uint32_t offset,
                                 ExpandedOutput* out);
 
-// The same into a destination the caller has created and still holds open
-// (read and write): it is written from its start and left open; the caller
-// closes it, and keeps it published in CodecOutput while it is open.
-// kDecompressNoSource when the source cannot be opened (nothing is written).
-int32_t DecompressIntoFile(const char* source, FileHandle destination, uint32_t offset);
+// The same from `source`, the package file the caller holds open (the file
+// phase passes the handle the file stream hands out for the current volume),
+// into a destination the caller has created and still holds open (read and
+// write). Nothing is opened or looked up here. The destination is written
+// from its start and left open; the caller closes it, and keeps it published
+// in CodecOutput while it is open. `source` is given back with
+// ClosePackageFile at the end (after a volume change: the new volume's).
+// kDecompressNoSource when `source` is null (nothing is written).
+int32_t DecompressIntoFile(FileHandle source, FileHandle destination, uint32_t offset);
 
 // The codec's error prompt answers through this function: it gets the
 // formatted text and returns kIdYes or kIdNo. The default shows a Yes/No

@@ -72,6 +72,8 @@ void HoldPackageFile(bool hold) {
     g_Holding = hold;
 }
 
+FileHandle HeldPackageFile() { return g_Held; }
+
 FileHandle OpenPackageFile(const char* path) {
     if (!g_Holding) return FileOpenRead(path);
     if (g_Held && g_HeldPath.Equals(path, true)) return g_Held;

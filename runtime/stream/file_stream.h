@@ -53,6 +53,11 @@ enum : int32_t {
 // other handle and leaves the held one open. Positions are not kept: every
 // user seeks before it reads.
 void HoldPackageFile(bool hold);
+// The held handle: while holding, the package file of the current volume
+// (the one ReadFileEntry read the entry from, or the next volume a read has
+// moved to); null when nothing is held. The file phase passes it to the
+// expansion (DecompressIntoFile), which looks nothing up by name.
+FileHandle HeldPackageFile();
 FileHandle OpenPackageFile(const char* path);
 void ClosePackageFile(FileHandle f);
 

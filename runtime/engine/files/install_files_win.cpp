@@ -70,7 +70,7 @@ bool WriteCreatedTarget(const FileEntry& e, FileHandle created, ByteString& targ
     } else if (e.fileFlags & layout::kFileStored) {
         r = CopyStoredDataInto(created, dataPosition, e.dataSize);
     } else {
-        int32_t d = DecompressIntoFile(s.CurrentVolumePath.CStr(), created, dataPosition);
+        int32_t d = DecompressIntoFile(HeldPackageFile(), created, dataPosition);
         r = d == kDecompressOk ? 1 : d == kDecompressNoSource ? -1 : 0;
         if (r == 1) ReportFileProgress(s.FileBytesWritten - s.FileBytesReported);
     }
