@@ -2,9 +2,10 @@
 //
 // The reader (package/toc_records.cpp) creates each record on the heap with
 // its texts empty, fills it field by field in stored order and appends it to
-// its list in package order. Records live until the process ends. The Part
-// that uses a record gives its fields their run-time meaning; this header
-// only fixes the fields.
+// its list in package order. Records live until the process ends. The
+// subsystem that uses a record gives its fields their run-time meaning; this
+// header only fixes the fields (and, for the flat records below, their
+// stored order: see "other records").
 #pragma once
 
 #include <cstdint>
