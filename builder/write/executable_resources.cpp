@@ -1,6 +1,6 @@
 #include "write/executable_resources.h"
 
-#include "write/package_writer.h"
+#include "write/package_image.h"
 #include "pe/pe_resources.h"
 
 bool SetExecutableResources(const Project& project, std::vector<uint8_t>& image, const std::string& runtimePath,

@@ -1,7 +1,7 @@
 // The stored bytes of a language set.
 #include "write/language_sets.h"
 
-#include "write/package_writer.h"
+#include "write/package_image.h"
 #include "write/toc_writer.h"
 
 std::string LanguageSetText(const LanguageSetSpec& set) {

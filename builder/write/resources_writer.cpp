@@ -5,7 +5,7 @@
 #include "project/files.h"
 #include "format/package_layout.h"
 #include "format/resource_layout.h"
-#include "write/package_writer.h"
+#include "write/package_image.h"
 #include "project/project.h"
 
 namespace {

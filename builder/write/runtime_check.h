@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "write/package_writer.h"
+#include "write/package_image.h"
 
 // Checks `image` (the bytes of `path`): a PE32 executable for x86 (MZ
 // header, e_lfanew inside the file, "PE\0\0", machine 0x14C, optional

@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 
 #include "project/files.h"
-#include "write/package_writer.h"
+#include "write/package_image.h"
 #include "format/package_layout.h"
 
 void WriteSelectionTotals(PackageWriter& w, const std::vector<ResolvedFile>& files) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "project/files.h"
+#include "pe/build_options.h"
 #include "format/package_layout.h"
 #include "package/toc.h"
 

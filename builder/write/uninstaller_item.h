@@ -5,7 +5,8 @@
 
 #include <string>
 
-#include "write/package_writer.h"
+#include "project/project.h"
+#include "write/package_image.h"
 
 // The uninstaller to embed by default: ZELVAN_UNINSTALLER, else
 // zelvan-uninstall.exe beside the setup runtime. Empty when the project
