@@ -139,7 +139,7 @@ int32_t ReadFileEntry(FileEntry& entry, ByteString& targetPath, uint32_t* condit
     if (!entry.conditionFlags && whole <= (uint32_t)got) {
         // All of it came with the header.
         const uint8_t* words = h + layout::kFileEntrySize + entry.nameLength;
-        if (!DataEndsAfterStart(s.PackagePosition, whole, LE32(words))) return Damaged(f);
+        if (!DataEndsAfterStart(s.PackagePosition, whole, LoadU32LE(words))) return Damaged(f);
         *conditionSize = 0;
         targetPath.AssignBytes(h + layout::kFileEntrySize, entry.nameLength);
         TakeVolumeTable(words, n);
@@ -163,7 +163,7 @@ int32_t ReadFileEntry(FileEntry& entry, ByteString& targetPath, uint32_t* condit
     if (!words) FatalOutOfMemory();
     bool ok = FileRead(f, words, n * 4) == (int32_t)(n * 4) &&
               DataEndsAfterStart(s.PackagePosition, layout::kFileEntrySize + *conditionSize + entry.nameLength + 4 * n,
-                                 LE32(words));
+                                 LoadU32LE(words));
     if (ok) TakeVolumeTable(words, n);
     delete[] words;
     if (!ok) return Damaged(f);
