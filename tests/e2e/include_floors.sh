@@ -14,9 +14,12 @@ import os, re, sys
 
 tree, table = sys.argv[1], sys.argv[2]
 floors = []  # (folder, floor)
+generated = set()  # headers the build makes
 for line in open(table):
     line = line.split('#', 1)[0].split()
-    if len(line) >= 2:
+    if len(line) >= 2 and line[0] == 'generated':
+        generated.add(line[1])
+    elif len(line) >= 2:
         floors.append((line[1].rstrip('/'), int(line[0])))
 floors.sort(key=lambda r: -len(r[0]))  # longest path first
 
@@ -57,6 +60,8 @@ for top in ('runtime', 'format', 'sdk/include', 'uninstaller', 'builder'):
             for lineno, text in enumerate(open(os.path.join(tree, src), errors='replace'), 1):
                 m = include.match(text)
                 if not m:
+                    continue
+                if m.group(1) in generated:
                     continue
                 target = resolve(src, m.group(1))
                 checked += 1
