@@ -148,3 +148,8 @@ bool LoadFileSpecs(const std::string& file, const toml::table& root, std::vector
     }
     return AddLauncherInner(file, root, out, error);
 }
+
+std::string VolumePath(const std::string& exePath, uint32_t n) {
+    char d[4] = {(char)('0' + n / 100 % 10), (char)('0' + n / 10 % 10), (char)('0' + n % 10), 0};
+    return exePath.substr(0, exePath.size() >= 3 ? exePath.size() - 3 : 0) + d;
+}

@@ -27,7 +27,7 @@
 #include "format/file_stream_layout.h"
 #include "format/package_layout.h"
 #include "format/path_permutation.h"
-#include "write/package_writer.h"
+#include "write/files_stream.h"
 #include "pe/pe_version.h"
 
 namespace {
@@ -415,11 +415,6 @@ Bytes CompressMember(const Bytes& data, int level, bool useZlib) {
     out.resize(libdeflate_gzip_compress(c, data.data(), data.size(), out.data(), out.size()));
     libdeflate_free_compressor(c);
     return out;
-}
-
-std::string VolumePath(const std::string& exePath, uint32_t n) {
-    char d[4] = {(char)('0' + n / 100 % 10), (char)('0' + n / 10 % 10), (char)('0' + n % 10), 0};
-    return exePath.substr(0, exePath.size() >= 3 ? exePath.size() - 3 : 0) + d;
 }
 
 bool OutputFilter::For(const std::string& outPath) {
