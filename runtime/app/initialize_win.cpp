@@ -3,8 +3,8 @@
 
 #include "app/initialize.h"
 #include "foundation/errors.h"
-#include "foundation/setup_state.h"
-#include "package/private_files.h"
+#include "foundation/state/setup_state.h"
+#include "private/private_files.h"
 #include "fsutil/file_utils.h"
 #include "fsutil/system_library.h"
 #include "package/plugin.h"

@@ -4,9 +4,9 @@
 #include <set>
 #include <string>
 
-#include "engine/file_messages.h"
-#include "engine/file_rules.h"
-#include "foundation/setup_state.h"
+#include "engine/files/file_messages.h"
+#include "engine/files/file_rules.h"
+#include "foundation/state/setup_state.h"
 
 static std::string Str(ByteString s) { return std::string((const char*)s.Data, s.Length); }
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <unistd.h>
 
-#include "app/launcher.h"
-#include "project.h"
+#include "engine/launcher/launcher.h"
+#include "project/project.h"
 
 namespace {
 

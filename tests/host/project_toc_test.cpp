@@ -6,7 +6,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "project.h"
+#include "project/project.h"
 
 namespace {
 

@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "codec/decompress.h"
-#include "engine/file_stream.h"
+#include "stream/decompress.h"
+#include "stream/file_stream.h"
 #include "format/package_layout.h"
 #include "format/resource_layout.h"
 #include "foundation/errors_host.h"
-#include "foundation/setup_state.h"
+#include "foundation/state/setup_state.h"
 #include "package/locator.h"
 #include "package/resource_records.h"
-#include "package_writer.h"
-#include "project.h"
+#include "write/package_writer.h"
+#include "project/project.h"
 #include "test_files.h"
 
 namespace {
