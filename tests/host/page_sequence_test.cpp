@@ -64,6 +64,8 @@ struct Row {
     int32_t finalIndex = -2;  // -2: not checked
 };
 
+void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
+
 struct Pages {
     PtrArray list;
     explicit Pages(const std::vector<PageSpec>& specs) {
@@ -177,6 +179,11 @@ const Row kRows[] = {
      "NNB",
      {"start", "show 2", "|", "page 2", "show 4", "|", "page 2", "show 4"},
      2, false, false, {{"page 2", 0}}, 1},
+    {"RefusedBackStillHooksPassedPages",  // the forward walk after a refusal hooks what it passes
+     {{2, ""}, {3, "f"}, {4, ""}},
+     "NNB",
+     {"start", "show 2", "|", "page 2", "page 3", "prereq", "show 4", "|", "page 3", "page 2", "page 3", "show 4"},
+     2, false, false, {{"page 2", 0}}, 2},
     {"BackOnTheFirstPageShowsRecord0",
      {{2, ""}, {3, ""}},
      "NB",

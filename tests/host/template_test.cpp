@@ -402,6 +402,7 @@ TEST(TemplateLayout, Frame) {
         {{2, 1, 2, 1, 18}, 502, 420},
         {{2, 2, 1, 1, 23}, 504, 423},
         {{0, 0, 0, 0, 10}, 500, 418},
+        {{1, 0, 1, 0, 18}, 500, 418},  // a frame thinner than 2 does not shrink the page
     };
     for (const auto& r : rows) {
         int32_t w = 500, h = 418;
@@ -447,6 +448,7 @@ TEST(TemplateLayout, ProgressBlockWidth) {
         {200, 10},  // 194 mod 12 = 2
         {100, 11},  // 94 mod 12 = 10, 94 mod 13 = 3
         {76, 12},   // 70: mod 12 = 10, mod 13 = 5, mod 14 = 0
+        {62, 11},   // 56: mod 12 = 8, mod 13 = 4
         {26, 10},   // 20 mod 12 = 8, nothing from 11 to 5
         {0, 10},
         {17, 10},   // 11 mod 12 = 11, inner / 4 = 2
