@@ -2,6 +2,9 @@
 
 #include <cassert>
 
+#include "foundation/ptr_array.h"
+#include "wizard/template.h"
+
 namespace {
 
 int32_t Clamp32(int64_t v) {
@@ -79,6 +82,22 @@ LayoutPoint PlacePage(const LayoutRect& area, uint32_t alignment, int32_t xOffse
     p.X = Place(a.horizontal, area.Left, area.Right, xOffset, width);
     p.Y = Place(a.vertical, area.Top, area.Bottom, yOffset, height);
     return p;
+}
+
+bool PageNeedsErase(const PtrArray& controls, int32_t clientWidth, int32_t clientHeight) {
+    bool atOrigin = false, topToRight = false, leftToBottom = false, toCorner = false, anyStatic = false;
+    for (int32_t i = 0; i < controls.Count; i++) {
+        const TemplateControl& c = *(const TemplateControl*)controls.At(i);
+        bool right = (int64_t)c.X + c.Width >= clientWidth;
+        bool bottom = (int64_t)c.Y + c.Height >= clientHeight;
+        atOrigin = atOrigin || (c.X == 0 && c.Y == 0);
+        topToRight = topToRight || (c.Y == 0 && right);
+        leftToBottom = leftToBottom || (c.X == 0 && bottom);
+        toCorner = toCorner || (right && bottom);
+        anyStatic = anyStatic || c.Kind == kKindStatic;
+    }
+    if (!anyStatic) return true;
+    return !(atOrigin && topToRight && leftToBottom && toCorner);
 }
 
 int32_t FitBlockWidth(int32_t width) {

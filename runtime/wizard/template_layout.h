@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "foundation/ptr_array.h"
+
 struct LayoutRect {
     int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
 };
@@ -54,6 +56,14 @@ void GrowByFrame(int32_t& width, int32_t& height, const FrameMetrics& m);
 // top-left corner at the area's, so that its caption stays reachable.
 LayoutPoint PlacePage(const LayoutRect& area, uint32_t alignment, int32_t xOffset, int32_t yOffset, int32_t width,
                 int32_t height);
+
+// Whether a page's background is erased before painting: not when its
+// controls cover the client area of clientWidth x clientHeight, that is one
+// starts at (0, 0), one starts at y 0 and reaches the right edge, one starts
+// at x 0 and reaches the bottom edge, and one reaches both (reaching means
+// ending at the edge or past it); always when the page has no static
+// control. `controls` are TemplateControl* with page coordinates.
+bool PageNeedsErase(const PtrArray& controls, int32_t clientWidth, int32_t clientHeight);
 
 // The drawn progress bar's block width for a bar `width` pixels wide:
 // inner = width - 6; 10 when inner mod 12 is below 5, else the first w

@@ -440,6 +440,43 @@ TEST(TemplateLayout, Placement) {
     }
 }
 
+TEST(TemplateLayout, EraseUnlessCovered) {
+    struct Box {
+        uint32_t kind;
+        int32_t x, y, w, h;
+    };
+    struct {
+        const char* name;
+        std::vector<Box> boxes;
+        bool erase;
+    } const rows[] = {
+        {"one static over the page", {{1, 0, 0, 400, 300}}, false},
+        {"one static past the page", {{1, 0, 0, 500, 400}}, false},
+        {"four quarters", {{1, 0, 0, 200, 150}, {1, 200, 0, 200, 150}, {1, 0, 150, 200, 150}, {1, 200, 150, 200, 150}},
+         false},
+        {"one pixel short on the right", {{1, 0, 0, 399, 300}}, true},
+        {"one pixel short at the bottom", {{1, 0, 0, 400, 299}}, true},
+        {"not at the origin", {{1, 1, 0, 400, 300}}, true},
+        {"no corner reached", {{1, 0, 0, 400, 10}, {1, 0, 0, 10, 300}}, true},
+        {"covered but no static", {{5, 0, 0, 400, 300}}, true},
+        {"covered by an edit, with a static", {{5, 0, 0, 400, 300}, {1, 10, 10, 20, 20}}, false},
+        {"no controls", {}, true},
+    };
+    for (const auto& r : rows) {
+        PtrArray controls;
+        std::vector<TemplateControl> storage(r.boxes.size());
+        for (size_t i = 0; i < r.boxes.size(); i++) {
+            storage[i].Kind = r.boxes[i].kind;
+            storage[i].X = r.boxes[i].x;
+            storage[i].Y = r.boxes[i].y;
+            storage[i].Width = r.boxes[i].w;
+            storage[i].Height = r.boxes[i].h;
+            controls.Insert(&storage[i], -1);
+        }
+        EXPECT_EQ(r.erase, PageNeedsErase(controls, 400, 300)) << r.name;
+    }
+}
+
 TEST(TemplateLayout, ProgressBlockWidth) {
     struct {
         int32_t width, block;
