@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "files.h"
-#include "package_writer.h"
+#include "project/files.h"
+#include "write/package_writer.h"
 #include "foundation/errors.h"
 
 namespace {

@@ -19,10 +19,10 @@
 #include <string>
 
 #include "foundation/errors.h"
-#include "inspect.h"
-#include "package_writer.h"
-#include "project.h"
-#include "runtime_check.h"
+#include "inspect/inspect.h"
+#include "write/package_writer.h"
+#include "project/project.h"
+#include "write/runtime_check.h"
 #include "zelvan_version.h"
 
 namespace {

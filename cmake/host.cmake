@@ -14,8 +14,8 @@ add_library(runtime_host STATIC ${RUNTIME_PORTABLE} ${RUNTIME_HOST_ONLY})
 target_include_directories(runtime_host PUBLIC ${ZELVAN_INCLUDES})
 target_compile_options(runtime_host PRIVATE -Wall -Wextra -Wno-unused-parameter)
 
-# The builder: every builder/*.cpp; its main is builder/main.cpp.
-file(GLOB BUILDER_SOURCES CONFIGURE_DEPENDS ${ZELVAN_ROOT}/builder/*.cpp)
+# The builder: every .cpp under builder/; its main is builder/main.cpp.
+file(GLOB_RECURSE BUILDER_SOURCES CONFIGURE_DEPENDS ${ZELVAN_ROOT}/builder/*.cpp)
 list(REMOVE_ITEM BUILDER_SOURCES ${ZELVAN_ROOT}/builder/main.cpp)
 add_library(builder_lib STATIC ${BUILDER_SOURCES})
 configure_file(${ZELVAN_ROOT}/cmake/version.h.in ${CMAKE_BINARY_DIR}/generated/zelvan_version.h @ONLY)

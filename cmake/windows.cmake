@@ -178,3 +178,18 @@ zelvan_plugin_dll(test_imagelib SOURCES ${ZELVAN_ROOT}/tests/plugins/test_imagel
 zelvan_plugin_dll(test_musiclib SOURCES ${ZELVAN_ROOT}/tests/plugins/test_musiclib.c)
 zelvan_plugin_dll(test_musiclib_incomplete SOURCES ${ZELVAN_ROOT}/tests/plugins/test_musiclib.c
                   DEFINES TEST_INCOMPLETE)
+
+# The media libraries a package carries (build/win/libraries/): the image
+# library on stb_image (Debian libstb-dev, header only) and the music library.
+function(zelvan_media_dll name)
+  add_library(${name} SHARED ${ARGN})
+  set_target_properties(${name} PROPERTIES PREFIX "" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/libraries)
+  target_compile_definitions(${name} PRIVATE ${WIN_DEFS})
+  target_compile_options(${name} PRIVATE -O2 -Wall -Wno-unused-parameter -Wno-unused-function)
+  target_link_options(${name} PRIVATE -static-libgcc -mwindows -s -Wl,--kill-at -Wl,--no-insert-timestamp)
+endfunction()
+zelvan_media_dll(zelvan-image ${ZELVAN_ROOT}/libraries/image/image_library.c)
+target_include_directories(zelvan-image SYSTEM PRIVATE /usr/include/stb)
+zelvan_media_dll(zelvan-music ${ZELVAN_ROOT}/libraries/music/music_library.c)
+# Shipped beside the runtime, where the builder looks for them.
+install(TARGETS zelvan-image zelvan-music RUNTIME DESTINATION share/zelvan/libraries)

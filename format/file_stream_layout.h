@@ -62,6 +62,7 @@ enum : uint32_t {
     kFileNeverUninstall = 0x0040u,
     kFileAlwaysUninstall = 0x0080u,
     kFileNotInSlideshow = 0x0100u,
+    kFileConvert = 0x0200u,  // an installed .mp3 becomes .wav, a .jpg .bmp (docs/media.md)
     kFileOverwriteShift = 12,
     kFileOverwriteMask = 0xF000u,
 };

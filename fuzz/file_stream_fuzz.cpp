@@ -11,13 +11,13 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "codec/decompress.h"
-#include "engine/file_stream.h"
+#include "stream/decompress.h"
+#include "stream/file_stream.h"
 #include "text/value_format.h"
 #include "format/file_stream_layout.h"
 #include "foundation/errors.h"
 #include "fuzz_files.h"
-#include "foundation/setup_state.h"
+#include "foundation/state/setup_state.h"
 
 namespace {
 

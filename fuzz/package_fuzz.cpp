@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "fuzz_files.h"
-#include "foundation/setup_state.h"
+#include "foundation/state/setup_state.h"
 #include "package/language_set.h"
 #include "package/toc.h"
 

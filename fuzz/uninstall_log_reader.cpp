@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "foundation/setup_state.h"
+#include "foundation/state/setup_state.h"
 #include "fuzz_files.h"
 #include "uninstall/log_merge.h"
 #include "uninstall/log_reader.h"

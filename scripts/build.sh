@@ -24,7 +24,7 @@ configure "$root/build/win" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake
 configure "$root/build/host"
 if [ "${1:-}" = product ]; then
   shift
-  cmake --build "$root/build/win" -j "$jobs" --target zelvan-setup zelvan-uninstall sample_plugin "$@"
+  cmake --build "$root/build/win" -j "$jobs" --target zelvan-setup zelvan-uninstall zelvan-image zelvan-music sample_plugin "$@"
   cmake --build "$root/build/host" -j "$jobs" --target zelvan-build
   exit 0
 fi

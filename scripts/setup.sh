@@ -11,6 +11,7 @@ PACKAGES=(
   osslsigncode openssl python3 nsis fonts-dejavu-core file
   zip unzip time
   libz-mingw-w64-dev g++-multilib libdeflate-dev:i386 zlib1g-dev:i386
+  libstb-dev python3-pil lame
 )
 
 missing=()

@@ -5,7 +5,7 @@
 
 #include "foundation/errors.h"
 #include "foundation/run_log.h"
-#include "foundation/setup_state.h"
+#include "foundation/state/setup_state.h"
 #include "package/toc.h"
 
 // A failed check: its line in the run log, then false.

@@ -1,19 +1,13 @@
 // ExitSetup: the one way a cancelled, refused or failed setup ends.
 #include <windows.h>
 
-#include "app/exit_path.h"
+#include "foundation/errors.h"
 #include "app/initialize.h"
 #include "foundation/file_io.h"
 #include "foundation/run_log.h"
-#include "foundation/setup_state.h"
+#include "foundation/state/setup_state.h"
 #include "package/resources.h"
 #include "uninstall/uninstall_log.h"
-
-WindowHandle ActiveOwnerWindow() {
-    // Wizard pages arrive with the wizard; until then the main window owns
-    // every box (null before it exists, which gives a top-level box).
-    return (WindowHandle)g_Setup.Window;
-}
 
 void ExitSetup(int) {
     RunExitHook(ExitCodeFor(false));  // 0. test programs see every exit

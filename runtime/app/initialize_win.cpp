@@ -3,7 +3,8 @@
 
 #include "app/initialize.h"
 #include "foundation/errors.h"
-#include "foundation/setup_state.h"
+#include "foundation/state/setup_state.h"
+#include "private/private_files.h"
 #include "fsutil/file_utils.h"
 #include "fsutil/system_library.h"
 #include "package/plugin.h"
@@ -82,6 +83,12 @@ void PrepareFolders() {
         return;
     }
     s.SourceFolder = FolderOf(s.ExePath);
+    // A launcher unpacks its inner installer into the private folder it
+    // made itself, where nobody planted or can swap a file (docs/launcher.md).
+    if (s.Toc.LauncherMode && CreatePrivateFolder()) {
+        s.TempFolder = FolderOf(s.Res.PrivateFolder);  // without its trailing backslash
+        return;
+    }
     char temp[MAX_PATH + 1] = {};
     DWORD n = GetTempPathA(MAX_PATH, temp);
     s.TempFolder.Clear();

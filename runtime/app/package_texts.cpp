@@ -3,8 +3,8 @@
 
 #include "app/initialize.h"
 #include "app/startup.h"
-#include "engine/progress.h"
-#include "foundation/setup_state.h"
+#include "engine/shared/progress.h"
+#include "foundation/state/setup_state.h"
 #include "package/plugin.h"
 #include "text/variables.h"
 

@@ -2,21 +2,21 @@
 #include <windows.h>
 
 #include "app/command_line.h"
-#include "app/exit_path.h"
 #include "app/initialize.h"
+#include "engine/launcher/launcher.h"
 #include "app/startup.h"
-#include "engine/install_run.h"
-#include "engine/programs.h"
+#include "engine/phases/install_run.h"
+#include "engine/phases/programs.h"
 #include "foundation/errors.h"
 #include "foundation/run_log.h"
-#include "foundation/setup_state.h"
+#include "foundation/state/setup_state.h"
 #include "fsutil/system_library.h"
 #include "package/locator.h"
 #include "package/plugin.h"
 #include "package/resources.h"
 #include "package/toc.h"
 #include "text/folder_values.h"
-#include "update/admin_check.h"
+#include "sysinfo/admin_check.h"
 #include "update/previous_install.h"
 #include "update/rights_check.h"
 #include "wizard/destination.h"
@@ -159,7 +159,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         // A run that stops ends through the one exit path: what the
         // uninstall log recorded is rolled back, then the failure code.
         if (!RunInstallation(nullptr)) ExitSetup(0);
-        // Launcher mode (RunLauncher) joins here.
+        if (g_Setup.Toc.LauncherMode) {  // the inner installer's result is the setup's
+            bool launched = RunLauncher();
+            Cleanup();
+            return Finish(launched);
+        }
         SetShutdownCleanup(FullCleanup);  // a restart cleans up before it asks
         FinishSilentSetup();  // pending replacements, then the restart or the finish actions
         Cleanup();

@@ -110,14 +110,12 @@ uint32_t ByteString::ReadU16BE(uint32_t offset) const {
 
 uint32_t ByteString::ReadU32BE(uint32_t offset) const {
     if (offset + 3 < offset || offset + 3 >= Length) return kNotFound;
-    return ((uint32_t)Data[offset] << 24) | ((uint32_t)Data[offset + 1] << 16) |
-           ((uint32_t)Data[offset + 2] << 8) | Data[offset + 3];
+    return LoadU32BE(Data + offset);
 }
 
 uint32_t ByteString::ReadU32LE(uint32_t offset) const {
     if (offset + 3 < offset || offset + 3 >= Length) return kNotFound;
-    return ((uint32_t)Data[offset + 3] << 24) | ((uint32_t)Data[offset + 2] << 16) |
-           ((uint32_t)Data[offset + 1] << 8) | Data[offset];
+    return LoadU32LE(Data + offset);
 }
 
 bool ByteString::StartsWith(const char* s) const {

@@ -16,6 +16,15 @@
 
 static const uint32_t kNotFound = 0xFFFFFFFFu;
 
+// The 32-bit word at `p`, little- or big-endian: the one decoder of stored
+// words. The caller has checked that four bytes are there.
+inline uint32_t LoadU32LE(const uint8_t* p) {
+    return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
+}
+inline uint32_t LoadU32BE(const uint8_t* p) {
+    return (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | (uint32_t)p[3];
+}
+
 struct ByteString {
     uint32_t Length = 0;
     MemHandle Handle = nullptr;

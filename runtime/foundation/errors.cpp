@@ -6,7 +6,7 @@
 #include "format/package_layout.h"
 #include "foundation/build_options.h"
 #include "foundation/run_log.h"
-#include "foundation/setup_state.h"
+#include "foundation/state/setup_state.h"
 
 int32_t SilentAnswer(uint32_t style) {
     switch (style & 0xF) {

@@ -11,6 +11,11 @@
 
 typedef void* WindowHandle;  // HWND on Windows
 
+// The window that owns a message box when none is given: the active wizard
+// page, else the page waiting to be destroyed, else the main window.
+// Windows only (foundation/errors_win.cpp).
+WindowHandle ActiveOwnerWindow();
+
 // MessageBox button groups and answers used by the runtime.
 enum : uint32_t {
     kMbOk = 0x0,

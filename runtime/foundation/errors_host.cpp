@@ -8,7 +8,7 @@
 #include "foundation/errors.h"
 #include "foundation/errors_host.h"
 #include "foundation/file_io.h"
-#include "foundation/setup_state.h"
+#include "foundation/state/setup_state.h"
 
 static MessageHook g_MessageHook = nullptr;
 static int32_t g_MessageAnswer = 0;

@@ -1,9 +1,14 @@
 // Message boxes and the exit path on Windows.
 #include <windows.h>
 
-#include "app/exit_path.h"
 #include "foundation/errors.h"
-#include "foundation/setup_state.h"
+#include "foundation/state/setup_state.h"
+
+WindowHandle ActiveOwnerWindow() {
+    // Wizard pages arrive with the wizard; until then the main window owns
+    // every box (null before it exists, which gives a top-level box).
+    return (WindowHandle)g_Setup.Window;
+}
 
 int32_t ShowMessage(WindowHandle owner, const char* text, const char* title, uint32_t style) {
     const char* caption = MessageTitle(title);

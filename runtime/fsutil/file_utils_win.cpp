@@ -4,7 +4,7 @@
 
 #include "foundation/errors.h"
 #include "foundation/run_log.h"
-#include "foundation/setup_state.h"
+#include "foundation/state/setup_state.h"
 #include "fsutil/file_utils.h"
 #include "fsutil/system_library.h"
 
@@ -176,8 +176,7 @@ int32_t GetFileTranslation(const char* path, uint32_t* translation, ByteString* 
     if (!SystemVerQueryValue(data.Data, "\\VarFileInfo\\Translation", (void**)&table, &length) ||
         !table || length == 0 || length % 4 != 0)
         return -4;
-    uint32_t pair = (uint32_t)table[0] | ((uint32_t)table[1] << 8) | ((uint32_t)table[2] << 16) |
-                    ((uint32_t)table[3] << 24);
+    uint32_t pair = LoadU32LE(table);
     if (translation) *translation = pair;
     ByteString query("\\StringFileInfo\\");
     AppendHex4(query, pair & 0xFFFFu);

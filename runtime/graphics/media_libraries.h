@@ -27,6 +27,9 @@ struct Mp3Library {
     void* Module = nullptr;
     ByteString Path;
     void* Entries[kMp3EntryCount] = {};  // in kMp3EntryNames order
+    volatile uint8_t Done[2] = {};       // completion flags of channels 0 and 1, set by the library
+    bool Started[2] = {};                // "MP3Play" called on the channel
+    ByteString Writing;                  // the WAV file channel 1 is writing
 };
 
 extern JpegLibrary g_JpegLibrary;

@@ -54,4 +54,7 @@ void UnloadMp3Library() {
     l.Module = nullptr;
     l.Path.Clear();
     for (void*& e : l.Entries) e = nullptr;
+    l.Done[0] = l.Done[1] = 0;
+    l.Started[0] = l.Started[1] = false;
+    l.Writing.Clear();
 }

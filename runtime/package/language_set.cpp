@@ -2,7 +2,7 @@
 
 #include "format/language_set.h"
 #include "format/package_layout.h"
-#include "foundation/setup_state.h"
+#include "foundation/state/setup_state.h"
 #include "text/variables.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "format/package_layout.h"
 #include "foundation/errors.h"
 #include "foundation/file_io.h"
-#include "foundation/setup_state.h"
+#include "foundation/state/setup_state.h"
 
 const char* const kMsgFileSizeMismatch =
     "File size mismatch: This file is corrupted; If you downloaded this file from the internet, "
@@ -25,8 +25,7 @@ bool ReadWordsAt(FileHandle f, uint32_t offset, uint32_t* words, uint32_t count)
     if (count > 4 || !FileSeek(f, offset)) return false;
     if (FileRead(f, bytes, count * 4) != (int32_t)(count * 4)) return false;
     for (uint32_t i = 0; i < count; i++)
-        words[i] = (uint32_t)bytes[i * 4] | ((uint32_t)bytes[i * 4 + 1] << 8) |
-                   ((uint32_t)bytes[i * 4 + 2] << 16) | ((uint32_t)bytes[i * 4 + 3] << 24);
+        words[i] = LoadU32LE(bytes + i * 4);
     return true;
 }
 

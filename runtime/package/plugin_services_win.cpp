@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "foundation/setup_state.h"
+#include "foundation/state/setup_state.h"
 #include "package/plugin.h"
 #include "text/variables.h"
 #include "uninstall/log_services.h"

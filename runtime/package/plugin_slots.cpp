@@ -1,6 +1,6 @@
 // The service-table slots that start-up fills after the command line: the
 // plug-in text (6), the wizard bitmap (7) and the silent flag (8).
-#include "foundation/setup_state.h"
+#include "foundation/state/setup_state.h"
 #include "package/plugin.h"
 
 void StorePluginTextSlot() { g_Setup.Plugin.Services.PluginText = g_Setup.Toc.PluginText.CStr(); }

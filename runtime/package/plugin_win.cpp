@@ -5,7 +5,7 @@
 
 #include "foundation/errors.h"
 #include "foundation/seh_guard.h"
-#include "foundation/setup_state.h"
+#include "foundation/state/setup_state.h"
 #include "package/plugin.h"
 #include "uninstall/uninstall_log.h"
 

@@ -44,12 +44,12 @@ struct Reader {
     uint32_t BE() {
         uint8_t b[4] = {0, 0, 0, 0};
         Bytes(b, 4);
-        return uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3];
+        return LoadU32BE(b);
     }
     uint32_t LE() {
         uint8_t b[4] = {0, 0, 0, 0};
         Bytes(b, 4);
-        return uint32_t(b[3]) << 24 | uint32_t(b[2]) << 16 | uint32_t(b[1]) << 8 | b[0];
+        return LoadU32LE(b);
     }
     bool Text(ByteString& out, uint32_t n, uint32_t bound) {
         if (damaged || n > bound || n > size - pos) {

@@ -9,7 +9,7 @@
 
 #include "foundation/byte_string.h"
 #include "foundation/ptr_array.h"
-#include "package/records.h"
+#include "foundation/state/records.h"
 
 // One wizard page of the package, in package order.
 struct PageRecord {

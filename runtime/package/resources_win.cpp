@@ -4,17 +4,18 @@
 
 #include <new>
 
-#include "engine/file_stream.h"
-#include "engine/setup_libraries.h"
+#include "stream/file_stream.h"
+#include "package/setup_libraries.h"
 #include "format/package_layout.h"
 #include "format/resource_layout.h"
 #include "text/value_format.h"
 #include "foundation/errors.h"
-#include "foundation/setup_state.h"
+#include "foundation/state/setup_state.h"
 #include "graphics/media_libraries.h"
+#include "graphics/slide_files.h"
 #include "package/language_set.h"
 #include "package/plugin.h"
-#include "package/private_files.h"
+#include "private/private_files.h"
 #include "package/resource_records.h"
 #include "package/language_set.h"
 #include "package/resources.h"
@@ -175,8 +176,8 @@ void ReleaseResources() {
     DeletePrivateFile(res.ImageLibraryPath.CStr());
     res.ImageLibraryPath.Clear();
     UnloadPlugin();
-    for (int32_t i = 0; i < res.SlideCount; i++)
-        if (res.SlideNames[i].Length) DeleteFileA(res.SlideNames[i].CStr());
+    // Slides never shown: only the setup's own files in its temporary folder.
+    for (int32_t i = 0; i < res.SlideCount; i++) DeleteOwnSlideFile(res.SlideNames[i]);
     delete[] res.SlideNames;
     res.SlideNames = nullptr;
     res.SlideCount = 0;

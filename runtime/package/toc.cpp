@@ -10,7 +10,7 @@
 #include <new>
 
 #include "format/package_layout.h"
-#include "foundation/setup_state.h"
+#include "foundation/state/setup_state.h"
 #include "package/locator.h"
 #include "package/toc_records.h"
 #include "package/toc_settings.h"
@@ -40,13 +40,10 @@ void ReadVariables(TocCursor& c) {
     }
 }
 
+// Frees every record of a list by its schema (records.h) and empties it.
 template <typename R>
-void FreeList(PtrArray& list, ConditionSet* R::*condition) {
-    for (int32_t i = 0; i < list.Count; i++) {
-        R* r = (R*)list.At(i);
-        FreeConditionSet(r->*condition);
-        delete r;
-    }
+void FreeRecords(PtrArray& list) {
+    for (int32_t i = 0; i < list.Count; i++) FreeRecord((R*)list.At(i));
     list.Clear();
 }
 
@@ -102,12 +99,12 @@ void ClearToc() {
     SetupState& s = g_Setup;
     Toc& t = s.Toc;
     for (RegistryKey& tree : t.RegistryTrees) FreeKeyContents(tree);
-    FreeList(t.Shortcuts, &ShortcutEntry::condition);
-    FreeList(t.IniEntries, &IniEntry::condition);
-    FreeList(t.TextEdits, &TextEdit::condition);
-    FreeList(t.FileOperations, &FileOperation::condition);
-    FreeList(t.Actions, &ActionRecord::Condition);
-    FreeList(t.Prerequisites, &Prerequisite::condition);
+    FreeRecords<ShortcutEntry>(t.Shortcuts);
+    FreeRecords<IniEntry>(t.IniEntries);
+    FreeRecords<TextEdit>(t.TextEdits);
+    FreeRecords<FileOperation>(t.FileOperations);
+    FreeRecords<ActionRecord>(t.Actions);
+    FreeRecords<Prerequisite>(t.Prerequisites);
     for (int32_t i = 0; i < s.Variables.Count; i++) delete (Variable*)s.Variables.At(i);
     s.Variables.Clear();
     // Back to the state before any read: the settings as constructed.

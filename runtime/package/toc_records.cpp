@@ -27,7 +27,7 @@ uint32_t TocCursor::U32() {
     }
     const uint8_t* p = Data + Pos;
     Pos += 4;
-    return ((uint32_t)p[0] << 24) | ((uint32_t)p[1] << 16) | ((uint32_t)p[2] << 8) | p[3];
+    return LoadU32BE(p);
 }
 
 void TocCursor::Text(ByteString& out) {
@@ -53,12 +53,6 @@ uint32_t TocCursor::Count(uint32_t minBytes) {
 }
 
 // ---------------------------------------------------------------- conditions
-
-void FreeConditionSet(ConditionSet* set) {
-    if (!set) return;
-    delete[] set->comparisons;
-    delete set;
-}
 
 ConditionSet* ReadConditionSet(TocCursor& c) {
     uint32_t flags = c.U32();
@@ -154,92 +148,39 @@ void ReadKeyBody(TocCursor& c, RegistryKey& key, uint32_t& counter, uint32_t dep
 
 namespace {
 
-// Hands back `r`, or frees it (with its condition) when the cursor is damaged.
+// Reads each field of a record's schema (records.h) from the cursor.
+struct FieldReader {
+    TocCursor& c;
+    void Text(ByteString& t, const char*) { c.Text(t); }
+    void Word(uint32_t& w, const char*) { w = c.U32(); }
+    void Number(int32_t& n, const char*) { n = (int32_t)c.U32(); }
+    void Condition(ConditionSet*& s, const char*) { s = ReadConditionSet(c); }
+};
+
+// A record of type R read by its schema: the record, or null (with nothing
+// left allocated) when the cursor is damaged.
 template <typename R>
-R* Finish(TocCursor& c, R* r, ConditionSet* R::*condition) {
+R* ReadRecord(TocCursor& c) {
+    R* r = NewRecord<R>();
+    FieldReader in{c};
+    R::Fields(*r, in);
     if (!c.Damaged) return r;
-    FreeConditionSet(r->*condition);
-    delete r;
+    FreeRecord(r);
     return nullptr;
 }
 
 }  // namespace
 
-ShortcutEntry* ReadShortcutEntry(TocCursor& c) {
-    ShortcutEntry* r = NewRecord<ShortcutEntry>();
-    c.Text(r->target);
-    c.Text(r->linkPath);
-    c.Text(r->arguments);
-    c.Text(r->workingFolder);
-    c.Text(r->iconLocation);
-    r->condition = ReadConditionSet(c);
-    return Finish(c, r, &ShortcutEntry::condition);
-}
+ShortcutEntry* ReadShortcutEntry(TocCursor& c) { return ReadRecord<ShortcutEntry>(c); }
 
-IniEntry* ReadIniEntry(TocCursor& c) {
-    IniEntry* r = NewRecord<IniEntry>();
-    c.Text(r->file);
-    c.Text(r->section);
-    c.Text(r->line);
-    r->condition = ReadConditionSet(c);
-    return Finish(c, r, &IniEntry::condition);
-}
+IniEntry* ReadIniEntry(TocCursor& c) { return ReadRecord<IniEntry>(c); }
 
-TextEdit* ReadTextEdit(TocCursor& c) {
-    TextEdit* r = NewRecord<TextEdit>();
-    r->action = c.U32();
-    c.Text(r->file);
-    c.Text(r->anchor);
-    c.Text(r->text);
-    r->condition = ReadConditionSet(c);
-    return Finish(c, r, &TextEdit::condition);
-}
+TextEdit* ReadTextEdit(TocCursor& c) { return ReadRecord<TextEdit>(c); }
 
-FileOperation* ReadFileOperation(TocCursor& c) {
-    FileOperation* r = NewRecord<FileOperation>();
-    r->operation = c.U32();
-    c.Text(r->source);
-    c.Text(r->destination);
-    r->event = (int32_t)c.U32();
-    r->condition = ReadConditionSet(c);
-    return Finish(c, r, &FileOperation::condition);
-}
+FileOperation* ReadFileOperation(TocCursor& c) { return ReadRecord<FileOperation>(c); }
 
-Variable* ReadVariableFields(TocCursor& c) {
-    Variable* r = NewRecord<Variable>();
-    c.Text(r->name);
-    r->kind = c.U32();
-    r->source = (int32_t)c.U32();
-    c.Text(r->defaultText);
-    c.Text(r->sourceFile);
-    c.Text(r->sourceLocation);
-    c.Text(r->sourceKey);
-    r->sourceFlags = c.U32();
-    if (!c.Damaged) return r;
-    delete r;
-    return nullptr;
-}
+Variable* ReadVariableFields(TocCursor& c) { return ReadRecord<Variable>(c); }
 
-ActionRecord* ReadActionRecord(TocCursor& c) {
-    ActionRecord* r = NewRecord<ActionRecord>();
-    r->Type = c.U32();
-    c.Text(r->Target);
-    c.Text(r->Parameters);
-    c.Text(r->Folder);
-    r->Phase = c.U32();
-    r->Repeat = c.U32();
-    r->Flags = c.U32();
-    r->Condition = ReadConditionSet(c);
-    return Finish(c, r, &ActionRecord::Condition);
-}
+ActionRecord* ReadActionRecord(TocCursor& c) { return ReadRecord<ActionRecord>(c); }
 
-Prerequisite* ReadPrerequisite(TocCursor& c) {
-    Prerequisite* r = NewRecord<Prerequisite>();
-    r->componentKind = c.U32();
-    r->delivery = c.U32();
-    c.Text(r->requiredVersion);
-    c.Text(r->titleSuffix);
-    c.Text(r->source);
-    r->condition = ReadConditionSet(c);
-    return Finish(c, r, &Prerequisite::condition);
-}
+Prerequisite* ReadPrerequisite(TocCursor& c) { return ReadRecord<Prerequisite>(c); }

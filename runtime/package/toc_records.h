@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "foundation/byte_string.h"
-#include "package/records.h"
+#include "foundation/state/records.h"
 
 // Deepest registry subkey nesting the reader accepts (deeper is damage: it
 // would otherwise recurse without bound on crafted data).
@@ -73,6 +73,31 @@ Variable* ReadVariableFields(TocCursor& c);
 ActionRecord* ReadActionRecord(TocCursor& c);
 Prerequisite* ReadPrerequisite(TocCursor& c);
 
-void FreeConditionSet(ConditionSet* set);
+// Frees a record read by the readers above and its condition (null allowed).
+template <typename R>
+void FreeRecord(R* r);
+
 // Frees the subkeys and values of `key` (recursively) and empties its lists.
 void FreeKeyContents(RegistryKey& key);
+
+// ---------------------------------------------------------------- inline
+
+// Frees the condition fields of a record's schema (records.h).
+struct ConditionFreer {
+    template <class T>
+    void Text(T&, const char*) {}
+    void Word(uint32_t&, const char*) {}
+    void Number(int32_t&, const char*) {}
+    void Condition(ConditionSet*& s, const char*) {
+        FreeConditionSet(s);
+        s = nullptr;
+    }
+};
+
+template <typename R>
+void FreeRecord(R* r) {
+    if (!r) return;
+    ConditionFreer f;
+    R::Fields(*r, f);
+    delete r;
+}

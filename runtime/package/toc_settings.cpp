@@ -2,7 +2,7 @@
 // words they go into start at 0 and receive each bit as its flag comes.
 #include "package/toc_settings.h"
 
-#include "foundation/setup_state.h"
+#include "foundation/state/setup_state.h"
 #include "package/toc_records.h"
 
 SettingHomes SettingHomesOf(SetupState& s) {

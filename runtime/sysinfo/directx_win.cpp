@@ -4,7 +4,7 @@
 #include <objbase.h>
 
 #include "foundation/byte_string.h"
-#include "foundation/setup_state.h"
+#include "foundation/state/setup_state.h"
 #include "fsutil/file_utils.h"
 #include "fsutil/system_library.h"
 #include "sysinfo/directx.h"

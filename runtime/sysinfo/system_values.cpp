@@ -4,7 +4,7 @@
 #include <cassert>
 #include <cstring>
 
-#include "foundation/setup_state.h"
+#include "foundation/state/setup_state.h"
 
 SystemValues g_SystemValues;
 

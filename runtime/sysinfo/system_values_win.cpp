@@ -1,7 +1,7 @@
 // Measuring the hardware system values on Windows.
 #include <windows.h>
 
-#include "foundation/setup_state.h"
+#include "foundation/state/setup_state.h"
 #include "sysinfo/cpu_info.h"
 #include "sysinfo/directx.h"
 #include "sysinfo/system_values.h"

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "foundation/byte_string.h"
-#include "foundation/setup_state.h"
+#include "foundation/state/setup_state.h"
 
 struct BoundName {
     const char* name;

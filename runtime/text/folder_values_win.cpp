@@ -2,13 +2,13 @@
 #include <windows.h>
 #include <shlobj.h>
 
-#include "foundation/setup_state.h"
+#include "foundation/state/setup_state.h"
 #include "fsutil/system_library.h"
 #include "text/folder_values.h"
 #include "text/source_readers.h"
 #include "text/value_format.h"
 #include "text/variables.h"
-#include "update/admin_check.h"
+#include "sysinfo/admin_check.h"
 
 static const uint32_t kHklm = 0x80000002u;
 static const char* const kCurrentVersion = "Software\\Microsoft\\Windows\\CurrentVersion";

@@ -1,7 +1,7 @@
 // The three placeholder passes: folders (1), installer values (2), the
 // variable table (3). Each is a single pass: a value it inserts is never
 // searched again by the same pass.
-#include "foundation/setup_state.h"
+#include "foundation/state/setup_state.h"
 #include "text/text_platform.h"
 #include "text/variables.h"
 

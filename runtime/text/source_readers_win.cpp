@@ -2,8 +2,8 @@
 // dialog.
 #include <windows.h>
 
-#include "app/exit_path.h"
-#include "foundation/setup_state.h"
+#include "foundation/errors.h"
+#include "foundation/state/setup_state.h"
 #include "resources/resource_ids.h"
 #include "text/source_readers.h"
 

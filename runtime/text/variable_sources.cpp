@@ -1,6 +1,6 @@
 // Sourced variables: the one-time read of an INI key, a registry value or a
 // file search, and the Evaluating guard against self-reference.
-#include "foundation/setup_state.h"
+#include "foundation/state/setup_state.h"
 #include "fsutil/dir_list.h"
 #include "fsutil/file_search.h"
 #include "text/source_readers.h"

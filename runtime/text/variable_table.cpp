@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "foundation/errors.h"
-#include "foundation/setup_state.h"
+#include "foundation/state/setup_state.h"
 #include "text/bound_names.h"
 #include "text/variables.h"
 

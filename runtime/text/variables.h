@@ -11,17 +11,12 @@
 #include <cstdint>
 
 #include "foundation/byte_string.h"
-#include "package/records.h"
+#include "foundation/state/records.h"
+#include "format/toc_bits.h"  // kOptRestartComputer, ... (ApplyVariableOption)
 
 static const int32_t kAllVariables = 2147483647;
 
 // Option-word bits that variables with side effects change.
-enum : uint32_t {
-    kOptRestartComputer = 0x2u,
-    kOptOpenReadme = 0x4u,
-    kOptLaunchProgram = 0x8u,
-    kOptAllUsersStartMenu = 0x800000u,  // bit 23
-};
 
 // ParseDecimal: leading white space, an optional sign, decimal digits up to
 // the first non-digit, 32-bit wrap-around; 0 when there are no digits (and

@@ -3,8 +3,8 @@
 
 #include "foundation/errors.h"
 #include "foundation/file_io.h"
-#include "foundation/setup_state.h"
-#include "package/private_files.h"
+#include "foundation/state/setup_state.h"
+#include "private/private_files.h"
 #include "uninstall/pending_ops.h"
 #include "uninstall/uninstall_log.h"
 

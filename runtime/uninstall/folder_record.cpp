@@ -1,5 +1,5 @@
 // The directories that CreateDirectoryPath creates go into directoryList.
-#include "foundation/setup_state.h"
+#include "foundation/state/setup_state.h"
 #include "fsutil/file_utils.h"
 #include "uninstall/uninstall_log.h"
 

@@ -1,7 +1,7 @@
 // Kept files: copies of existing INI and text files for the abort path.
 #include <windows.h>
 
-#include "foundation/setup_state.h"
+#include "foundation/state/setup_state.h"
 #include "text/value_format.h"
 #include "uninstall/kept_files.h"
 

@@ -1,7 +1,7 @@
 // Recording: backup lines and the portable plug-in services (slots 0 to 2).
 #include <cstring>
 
-#include "foundation/setup_state.h"
+#include "foundation/state/setup_state.h"
 #include "uninstall/log_services.h"
 #include "uninstall/uninstall_log.h"
 

@@ -4,10 +4,10 @@
 
 #include "format/uninstall_log.h"
 #include "foundation/file_io.h"
-#include "foundation/setup_state.h"
+#include "foundation/state/setup_state.h"
 #include "uninstall/log_merge.h"
 #include "uninstall/log_reader.h"
-#include "uninstall/string_list.h"
+#include "foundation/string_list.h"
 #include "uninstall/registry_log.h"
 #include "uninstall/uninstall_log.h"
 

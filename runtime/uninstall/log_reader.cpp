@@ -11,8 +11,7 @@ int32_t ReadSealedLog(FileHandle f, ByteString& body, uint32_t* executableSize) 
     if (size < kSizeWordLength) return kLogNoSizeWord;
     uint8_t word[4];
     if (!FileSeek(f, size - kSizeWordLength) || FileRead(f, word, 4) != 4) return kLogCannotOpen;
-    uint32_t s = (uint32_t)word[0] | ((uint32_t)word[1] << 8) | ((uint32_t)word[2] << 16) |
-                 ((uint32_t)word[3] << 24);
+    uint32_t s = LoadU32LE(word);
     if (s > size - kSizeWordLength) return kLogNoSizeWord;
     uint32_t n = size - kSizeWordLength - s;
     body.Resize(0);

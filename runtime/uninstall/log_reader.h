@@ -8,7 +8,7 @@
 #include "foundation/byte_string.h"
 #include "foundation/file_io.h"
 #include "foundation/ptr_array.h"
-#include "uninstall/string_list.h"
+#include "foundation/string_list.h"
 #include "uninstall/uninstaller_page.h"
 
 // Results of the readers.

@@ -2,11 +2,11 @@
 // own: BackupReplacedFile belongs to the file installation.
 #include <windows.h>
 
-#include "foundation/setup_state.h"
+#include "foundation/state/setup_state.h"
 #include "fsutil/file_utils.h"
 #include "uninstall/log_services.h"
 
-// From the file installation (engine/install_files.h).
+// From the file installation (engine/files/install_files.h).
 bool BackupReplacedFile(const char* target, uint32_t versionMS, uint32_t versionLS, uint64_t lastWriteTime);
 
 int32_t LOG_SERVICE BackupFile(const char* path) {

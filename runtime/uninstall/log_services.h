@@ -31,6 +31,10 @@ int32_t LOG_SERVICE AddUninstallRegistryValue(uint32_t root, const char* subkey,
 // writing; else the path's DWORD count (0 when missing) is raised by one and
 // written back, the path is added to sharedList: 1.
 int32_t LOG_SERVICE AddSharedFile(const char* path);
+// The shared-file count of `path` under kSharedDllsKey raised by one (a
+// missing or malformed value counts as 0): the new count, or 0 when the key
+// cannot be opened. AddSharedFile and the file phase both count with it.
+uint32_t RaiseSharedCount(const char* path);
 // Slot 4 (Windows). -1 for an empty path; -2 when the file cannot be opened
 // for reading; else its version and last-write time are read, the backup is
 // made and recorded as the file installation does: 1.

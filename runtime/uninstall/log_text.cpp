@@ -1,7 +1,7 @@
 // BuildLogText: the log text of format/uninstall_log.h, with the page block,
 // sealed twice.
 #include "format/uninstall_log.h"
-#include "foundation/setup_state.h"
+#include "foundation/state/setup_state.h"
 #include "text/variables.h"
 #include "uninstall/registry_log.h"
 #include "uninstall/uninstaller_page.h"

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "foundation/setup_state.h"
+#include "foundation/state/setup_state.h"
 #include "uninstall/pending_ops.h"
 
 static const char kSessionManager[] = "SYSTEM\\CurrentControlSet\\Control\\Session Manager";

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "format/uninstall_log.h"
-#include "foundation/setup_state.h"
+#include "foundation/state/setup_state.h"
 #include "text/variables.h"
 
 using namespace ulog;

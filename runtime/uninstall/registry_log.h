@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "foundation/byte_string.h"
-#include "package/records.h"
+#include "foundation/state/records.h"
 
 // Tree i (0 HKCR, 1 HKCU, 2 HKLM, 3 HKU) of the table of contents.
 RegistryKey& RegistryTree(int i);

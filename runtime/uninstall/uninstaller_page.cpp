@@ -1,6 +1,6 @@
 #include "uninstall/uninstaller_page.h"
 
-#include "foundation/setup_state.h"
+#include "foundation/state/setup_state.h"
 
 using namespace ulog;
 

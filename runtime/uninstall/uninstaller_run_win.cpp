@@ -1,7 +1,7 @@
 #include <windows.h>
 
 #include "foundation/run_log.h"
-#include "foundation/setup_state.h"
+#include "foundation/state/setup_state.h"
 #include "uninstall/uninstaller_run.h"
 
 static bool PathExists(const char* path) { return path && path[0] && GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }

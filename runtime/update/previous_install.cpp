@@ -2,7 +2,7 @@
 #include "update/previous_install.h"
 
 #include "foundation/errors.h"
-#include "foundation/setup_state.h"
+#include "foundation/state/setup_state.h"
 #include "text/variables.h"
 
 const char* const kMsgAlreadyInstalled =

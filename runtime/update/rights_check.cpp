@@ -2,8 +2,8 @@
 #include "update/rights_check.h"
 
 #include "foundation/errors.h"
-#include "foundation/setup_state.h"
-#include "package/records.h"
+#include "foundation/state/setup_state.h"
+#include "foundation/state/records.h"
 #include "text/variables.h"
 #include "update/previous_install.h"
 

@@ -2,7 +2,7 @@
 #include <windows.h>
 
 #include "foundation/errors.h"
-#include "foundation/setup_state.h"
+#include "foundation/state/setup_state.h"
 #include "update/rights_check.h"
 
 namespace {

@@ -2,10 +2,10 @@
 // the loop that performs them through ActionServices.
 #include "wizard/actions.h"
 
-#include "engine/conditions.h"
+#include "engine/shared/conditions.h"
 #include "foundation/errors.h"
 #include "foundation/run_log.h"
-#include "foundation/setup_state.h"
+#include "foundation/state/setup_state.h"
 #include "text/variables.h"
 
 namespace {

@@ -19,7 +19,7 @@
 
 #include "foundation/byte_string.h"
 #include "foundation/ptr_array.h"
-#include "package/records.h"
+#include "foundation/state/records.h"
 
 // Action types (ActionRecord::Type). 1, 2 and every type above 9 open like
 // 0, without an owner window.

@@ -2,11 +2,11 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include "app/exit_path.h"
-#include "engine/programs.h"
-#include "engine/registrations.h"
+#include "foundation/errors.h"
+#include "engine/phases/programs.h"
+#include "engine/phases/registrations.h"
 #include "foundation/run_log.h"
-#include "foundation/setup_state.h"
+#include "foundation/state/setup_state.h"
 #include "wizard/actions.h"
 #include "wizard/input_box.h"
 

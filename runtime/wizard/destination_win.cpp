@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "foundation/setup_state.h"
+#include "foundation/state/setup_state.h"
 #include "fsutil/file_utils.h"
 #include "wizard/destination.h"
 

@@ -1,7 +1,7 @@
 // The input box (dialog 154) on the system.
 #include <windows.h>
 
-#include "foundation/setup_state.h"
+#include "foundation/state/setup_state.h"
 #include "resources/resource_ids.h"
 #include "wizard/input_box.h"
 

@@ -32,7 +32,7 @@
 #include <cstdint>
 
 #include "foundation/ptr_array.h"
-#include "package/records.h"
+#include "foundation/state/records.h"
 
 // Page types with a meaning for the sequence.
 enum : uint32_t {

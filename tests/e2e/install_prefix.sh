@@ -14,6 +14,7 @@ cmake --install "$ZELVAN_BUILD/host" --prefix "$prefix" >/dev/null
 cmake --install "$ZELVAN_BUILD/win" --prefix "$prefix" >/dev/null
 for f in bin/zelvan-build share/zelvan/zelvan-setup.exe share/zelvan/zelvan-uninstall.exe \
          share/zelvan/sdk/include/zelvan_plugin.h share/zelvan/sdk/samples/sample_plugin.dll \
+         share/zelvan/libraries/zelvan-image.dll share/zelvan/libraries/zelvan-music.dll \
          share/doc/zelvan/project-file.md; do
   [ -f "$prefix/$f" ] || fail "not installed: $f"
 done

@@ -2,7 +2,7 @@
 # The uninstaller and the plug-in the setup unpacks for later use cannot be
 # swapped by another process of the same user, and what runs is what the
 # package holds. The recording plug-in starts tools/swap_attempt.exe from
-# EntryPoint0 (package/private_files.h: by then every start-up file is
+# EntryPoint0 (private/private_files.h: by then every start-up file is
 # unpacked) on the folder it was loaded from; the tool tries to overwrite,
 # delete-and-replace and rename-and-replace every qzt*.EXE and qzt*.DLL
 # there with a hostile program (tools/record_start.exe, which writes

@@ -8,7 +8,7 @@
 
 #include "foundation/errors.h"
 #include "foundation/errors_host.h"
-#include "foundation/setup_state.h"
+#include "foundation/state/setup_state.h"
 #include "text/variables.h"
 #include "wizard/actions.h"
 

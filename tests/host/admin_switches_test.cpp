@@ -11,7 +11,7 @@
 #include "app/command_line.h"
 #include "foundation/errors.h"
 #include "foundation/run_log.h"
-#include "foundation/setup_state.h"
+#include "foundation/state/setup_state.h"
 #include "wizard/destination.h"
 
 namespace {

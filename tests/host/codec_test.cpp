@@ -15,13 +15,13 @@
 #include <vector>
 
 #include "codec/crc32.h"
-#include "codec/decompress.h"
+#include "stream/decompress.h"
 #include "codec/inflate.h"
 #include "codec/member.h"
-#include "engine/file_progress.h"
-#include "engine/file_stream.h"
+#include "stream/file_progress.h"
+#include "stream/file_stream.h"
 #include "foundation/errors.h"
-#include "foundation/setup_state.h"
+#include "foundation/state/setup_state.h"
 #include "test_files.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/condition_stream.h"
+#include "stream/condition_stream.h"
 #include "format/condition_layout.h"
 #include "package/toc_records.h"
 

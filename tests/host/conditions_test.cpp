@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "engine/conditions.h"
+#include "engine/shared/conditions.h"
 #include "sysinfo/system_values.h"
 #include "text/variables.h"
 

@@ -8,7 +8,7 @@
 #include "app/command_line.h"
 #include "foundation/errors.h"
 #include "foundation/errors_host.h"
-#include "foundation/setup_state.h"
+#include "foundation/state/setup_state.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <set>
 #include <string>
 
-#include "engine/file_messages.h"
-#include "engine/file_rules.h"
-#include "foundation/setup_state.h"
+#include "engine/files/file_messages.h"
+#include "engine/files/file_rules.h"
+#include "foundation/state/setup_state.h"
 
 static std::string Str(ByteString s) { return std::string((const char*)s.Data, s.Length); }
 
@@ -82,11 +82,15 @@ TEST(FileRules, SelfRegistrationOrder) {
 
 TEST(FileRules, MediaLists) {
     ByteString slides, music;
-    AddToMediaLists("C:\\s\\one.jpg", kKindSlideshow | kKindMusic, 0, slides, music);
-    AddToMediaLists("C:\\s\\two.JpG", kKindSlideshow, layout::kFileNotInSlideshow, slides, music);
-    AddToMediaLists("C:\\s\\song.mp3", kKindSlideshow | kKindMusic, 0, slides, music);
-    AddToMediaLists("C:\\s\\other.mp3", kKindSlideshow, 0, slides, music);  // no music flag
-    AddToMediaLists("C:\\s\\pic.jpg", kKindMusic, 0, slides, music);        // no slideshow flag
+    const uint32_t c = layout::kFileConvert;
+    AddToMediaLists("C:\\s\\one.jpg", kKindSlideshow | kKindMusic, c, slides, music);
+    AddToMediaLists("C:\\s\\two.JpG", kKindSlideshow, c | layout::kFileNotInSlideshow, slides, music);
+    AddToMediaLists("C:\\s\\song.mp3", kKindSlideshow | kKindMusic, c, slides, music);
+    AddToMediaLists("C:\\s\\other.mp3", kKindSlideshow, c, slides, music);  // no music flag
+    AddToMediaLists("C:\\s\\pic.jpg", kKindMusic, c, slides, music);        // no slideshow flag
+    // Without the Convert flag a product's .jpg and .mp3 files stay as they are.
+    AddToMediaLists("C:\\s\\photo.jpg", kKindSlideshow | kKindMusic, 0, slides, music);
+    AddToMediaLists("C:\\s\\track.mp3", kKindSlideshow | kKindMusic, 0, slides, music);
     EXPECT_EQ(Str(slides), "C:\\s\\one.jpg\r\n");
     EXPECT_EQ(Str(music), "C:\\s\\song.mp3\r\n");
 }

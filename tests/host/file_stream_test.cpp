@@ -10,16 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "codec/decompress.h"
-#include "engine/extract_stream.h"
-#include "engine/file_progress.h"
-#include "engine/file_stream.h"
-#include "files.h"
+#include "stream/decompress.h"
+#include "stream/extract_stream.h"
+#include "stream/file_progress.h"
+#include "stream/file_stream.h"
+#include "project/files.h"
 #include "format/file_stream_layout.h"
 #include "format/package_layout.h"
-#include "foundation/setup_state.h"
+#include "foundation/state/setup_state.h"
 #include "text/value_format.h"
-#include "package_writer.h"
+#include "write/package_writer.h"
 #include "test_files.h"
 
 namespace {
@@ -449,6 +449,50 @@ TEST_F(FileStreamTest, HeldPackageFileAcrossEntriesAndVolumes) {
     FreeFileEntry(e);
     HoldPackageFile(false);
     for (size_t k = 0; k < volumes.size(); k++) EXPECT_EQ(openOn(k), 0) << "after the phase, volume " << k + 1;
+}
+
+// The file phase hands the expansion the package file it holds: the held
+// handle is the current volume's (the one the entry was read from), the
+// expansion opens nothing itself, gives the held file back open, and writes
+// nothing without a source.
+TEST_F(FileStreamTest, ExpansionTakesTheHeldPackageFile) {
+    mkdir(P("src").c_str(), 0755);
+    std::vector<FileSpec> specs(1);
+    specs[0].source = "src/*.bin";
+    specs[0].target = "<InstallDir>\\";
+    WriteFile(P("src/a.bin"), Pattern(30000, 7));
+    std::vector<ResolvedFile> files;
+    std::string error;
+    ASSERT_TRUE(ResolveFileSpecs(specs, dir.path, files, error)) << error;
+    std::string exe = P("setup.exe");
+    WritePackage(exe, files, 0);
+
+    EXPECT_EQ(HeldPackageFile(), nullptr) << "nothing held before the phase";
+    HoldPackageFile(true);
+    g_Setup.PackagePosition = 5000;
+    FileEntry e;
+    ByteString target;
+    uint32_t conditionSize = 0;
+    ASSERT_EQ(ReadFileEntry(e, target, &conditionSize), kEntryOk);
+    ASSERT_EQ(e.fileFlags & (layout::kFileStored | layout::kFileExternal), 0u) << "a compressed entry";
+    FileHandle held = HeldPackageFile();
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(OpenPackageFile(g_Setup.CurrentVolumePath.CStr()), held) << "the current volume's handle";
+
+    FileHandle dst = FileCreate(P("out.bin").c_str(), true);
+    ASSERT_NE(dst, nullptr);
+    EXPECT_EQ(DecompressIntoFile(held, dst, EntryDataPosition(e, conditionSize)), kDecompressOk);
+    FileClose(dst);
+    EXPECT_EQ(ReadFile(P("out.bin")), Pattern(30000, 7));
+    EXPECT_EQ(HeldPackageFile(), held) << "the held file stays held after the expansion";
+
+    dst = FileCreate(P("none.bin").c_str(), true);
+    EXPECT_EQ(DecompressIntoFile(nullptr, dst, 0), kDecompressNoSource);
+    FileClose(dst);
+    EXPECT_TRUE(ReadFile(P("none.bin")).empty()) << "nothing written without a source";
+    FreeFileEntry(e);
+    HoldPackageFile(false);
+    EXPECT_EQ(HeldPackageFile(), nullptr) << "the end of the phase lets go of it";
 }
 
 // The writers into a destination the file phase has created itself: the

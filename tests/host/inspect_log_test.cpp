@@ -6,7 +6,7 @@
 #include <iterator>
 #include <string>
 
-#include "inspect.h"
+#include "inspect/inspect.h"
 #include "uninstall/log_services.h"
 #include "ulog_fixture.h"
 

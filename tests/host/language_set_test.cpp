@@ -8,13 +8,13 @@
 
 #include "format/language_set.h"
 #include "format/package_layout.h"
-#include "foundation/setup_state.h"
-#include "languages.h"
+#include "foundation/state/setup_state.h"
+#include "project/languages.h"
 #include "package/language_set.h"
 #include "package/locator.h"
-#include "package_writer.h"
-#include "project.h"
-#include "package/records.h"
+#include "write/package_writer.h"
+#include "project/project.h"
+#include "foundation/state/records.h"
 #include "text/variables.h"
 
 namespace {

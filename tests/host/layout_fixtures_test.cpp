@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "format/path_permutation.h"
-#include "foundation/setup_state.h"
+#include "foundation/state/setup_state.h"
 #include "package/toc.h"
 #include "package/toc_settings.h"
 #include "text/value_format.h"
 #include "toc_bytes.h"
-#include "toc_model.h"
-#include "toc_writer.h"
+#include "project/toc_model.h"
+#include "write/toc_writer.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include "format/package_layout.h"
 #include "foundation/errors.h"
 #include "foundation/errors_host.h"
-#include "foundation/setup_state.h"
+#include "foundation/state/setup_state.h"
 #include "package/locator.h"
-#include "package_writer.h"
+#include "write/package_writer.h"
 
 namespace {
 

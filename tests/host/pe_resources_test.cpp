@@ -9,9 +9,9 @@
 #include <cstring>
 #include <string>
 
-#include "build_options.h"
-#include "pe_resources.h"
-#include "pe_version.h"
+#include "pe/build_options.h"
+#include "pe/pe_resources.h"
+#include "pe/pe_version.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "pe_version.h"
+#include "pe/pe_version.h"
 #include "test_files.h"
 
 namespace {

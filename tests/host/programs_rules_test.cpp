@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "engine/programs.h"
-#include "engine/registrations.h"
+#include "engine/phases/programs.h"
+#include "engine/phases/registrations.h"
 
 namespace {
 std::string S(const ByteString& b) { return std::string((const char*)b.Data, b.Length); }

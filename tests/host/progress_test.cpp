@@ -2,7 +2,7 @@
 // slideshow steps and the remembered values of UpdateProgress.
 #include <gtest/gtest.h>
 
-#include "engine/progress.h"
+#include "engine/shared/progress.h"
 
 namespace {
 

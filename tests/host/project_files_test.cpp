@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "engine/extract_stream.h"
-#include "engine/file_stream.h"
+#include "stream/extract_stream.h"
+#include "stream/file_stream.h"
 #include "format/file_stream_layout.h"
-#include "foundation/setup_state.h"
+#include "foundation/state/setup_state.h"
 #include "package/locator.h"
-#include "package_writer.h"
-#include "project.h"
+#include "write/package_writer.h"
+#include "project/project.h"
 #include "test_files.h"
 #include "text/value_format.h"
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "package_writer.h"
-#include "project.h"
+#include "write/package_writer.h"
+#include "project/project.h"
 #include "test_files.h"
 
 namespace {

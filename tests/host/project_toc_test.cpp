@@ -6,7 +6,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "project.h"
+#include "project/project.h"
 
 namespace {
 
@@ -70,7 +70,8 @@ TEST(ProjectToc, RefusesWhatTheRuntimeCouldNotRead) {
         {"[system_check]\nrows = [\"gpu\"]\n", 4, "use \"os\""},
         {"[system_check]\nmin_directx = \"nine\"\n", 4, "MAJOR.MINOR"},
         {"[system_check]\nmin_intel_class = 8\n", 4, "outside 0 .. 7"},
-        {"[launcher]\n", 3, "'command' is required"},
+        {"[launcher]\n", 3, "'command' or 'inner' is required"},
+        {"[launcher]\ninner = \"dir/\"\n", 4, "must name a file"},
         {"[destination_from_registry]\nroot = \"HKLM\"\n", 3, "'key' is required"},
         {"[product]\nwindow_title = \"\\u4e2d\"\n", 4, "Windows-1252"},
         {"[product]\nwindow_title = \"a\\u0000b\"\n", 4, "NUL"},

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "engine/entry_texts.h"
-#include "engine/registry_data.h"
-#include "package/records.h"
+#include "engine/phases/entry_texts.h"
+#include "engine/phases/registry_data.h"
+#include "foundation/state/records.h"
 
 static std::string Bytes(const ByteString& b) { return std::string((const char*)b.Data, b.Length); }
 static ByteString Text(const std::string& s) { return ByteString::FromBytes(s.data(), (uint32_t)s.size()); }

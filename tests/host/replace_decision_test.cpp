@@ -3,7 +3,7 @@
 // column is the answer the silent message box gives to a Yes/No question.
 #include <gtest/gtest.h>
 
-#include "engine/replace_decision.h"
+#include "engine/files/replace_decision.h"
 #include "foundation/errors.h"
 
 namespace {

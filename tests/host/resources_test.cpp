@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "codec/decompress.h"
-#include "engine/file_stream.h"
+#include "stream/decompress.h"
+#include "stream/file_stream.h"
 #include "format/package_layout.h"
 #include "format/resource_layout.h"
 #include "foundation/errors_host.h"
-#include "foundation/setup_state.h"
+#include "foundation/state/setup_state.h"
 #include "package/locator.h"
 #include "package/resource_records.h"
-#include "package_writer.h"
-#include "project.h"
+#include "write/package_writer.h"
+#include "project/project.h"
 #include "test_files.h"
 
 namespace {
@@ -226,6 +226,61 @@ TEST_F(ResourcesTest, NoResourcesLeaveTheirWordsZero) {
     EXPECT_EQ(Word(hdr::kUninstallerOffset), 0u);
 }
 
+// The build's own image and music libraries (beside the runtime, in
+// libraries/) are carried only by a project that uses that kind of media; a
+// library named in [resources] takes their place.
+TEST_F(ResourcesTest, MediaLibrariesOnlyWhereMediaIsUsed) {
+    std::string runtime = RuntimePath();
+    std::string dirOfRuntime = runtime.substr(0, runtime.find_last_of('/'));
+    Bytes builtImage = ReadFile(dirOfRuntime + "/libraries/zelvan-image.dll");
+    Bytes builtMusic = ReadFile(dirOfRuntime + "/libraries/zelvan-music.dll");
+    ASSERT_FALSE(builtImage.empty()) << "the image library is not built";
+    ASSERT_FALSE(builtMusic.empty()) << "the music library is not built";
+    Put("back.jpg", kJpeg);
+    Put("back.bmp", kBitmapA);
+    Put("theme.mp3", kMusic);
+    Put("jpeg.dll", kImageLib);
+    Put("song.mp3", kMusic);
+    Put("photo.jpg", kJpeg);
+    const Bytes none;
+    struct Case {
+        const char* body;
+        const Bytes& image;
+        const Bytes& music;
+    } cases[] = {
+        {"[resources]\nmusic = \"theme.mp3\"\n", none, builtMusic},
+        {"[resources]\nslideshow = [\"<InstallDir>\\\\1.bmp\"]\n", builtImage, none},
+        {"[resources]\nbackground = \"back.jpg\"\n", builtImage, none},
+        {"[resources]\nbackground = \"back.bmp\"\n", none, none},
+        {"[resources]\nimage_library = \"jpeg.dll\"\nbackground = \"back.jpg\"\n", kImageLib, none},
+        {"[[files]]\nsource = \"song.mp3\"\ntarget = \"<InstallDir>\\\\song.mp3\"\nconvert = true\n", none, builtMusic},
+        {"[[files]]\nsource = \"song.mp3\"\ntarget = \"<InstallDir>\\\\song.mp3\"\n", none, none},
+        {"[[files]]\nsource = \"photo.jpg\"\ntarget = \"<InstallDir>\\\\photo.jpg\"\nconvert = true\n", builtImage, none},
+        {"[[files]]\nsource = \"photo.jpg\"\ntarget = \"<InstallDir>\\\\photo.jpg\"\n", none, none},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        ASSERT_TRUE(Build(std::string("[product]\nname = \"M\"\n") + c.body, error)) << c.body << error;
+        struct Item {
+            uint32_t present, offset, size;
+            const Bytes& want;
+        } items[] = {{hdr::kImageLibPresent, hdr::kImageLibOffset, hdr::kImageLibSize, c.image},
+                     {hdr::kMusicLibPresent, hdr::kMusicLibOffset, hdr::kMusicLibSize, c.music}};
+        for (const Item& i : items) {
+            EXPECT_EQ(Word(i.present), i.want.empty() ? 0u : 1u) << c.body << i.present;
+            if (!i.want.empty()) EXPECT_TRUE(Expand(Word(i.offset), Word(i.size)) == i.want) << c.body << i.present;
+        }
+    }
+    // A JPEG background with no image library at all cannot be shown.
+    setenv("ZELVAN_IMAGE_LIBRARY", (dir.path + "/missing.dll").c_str(), 1);
+    std::string error;
+    bool built = Build("[product]\nname = \"M\"\n[resources]\nbackground = \"back.jpg\"\n", error);
+    unsetenv("ZELVAN_IMAGE_LIBRARY");
+    EXPECT_FALSE(built);
+    EXPECT_NE(error.find("needs an image_library"), std::string::npos) << error;
+    EXPECT_NE(error.find("project.toml:"), std::string::npos) << error;
+}
+
 // The two bitmap storages of the background picture.
 TEST_F(ResourcesTest, BackgroundBitmapCompressedOrPlain) {
     Put("back.bmp", kBitmapA);
@@ -354,7 +409,6 @@ TEST_F(ResourcesTest, ProjectErrorsNameTheLine) {
         {"background_storage = \"raw\"\n", "background_storage"},
         {"unknown = 1\n", "unknown"},
         {"[[resources.page]]\ntype = 2\n", "template"},
-        {"background = \"back.jpg\"\n", "needs an image_library"},
     };
     for (const Case& c : cases) {
         std::string error;

@@ -1,4 +1,4 @@
-// The builder's check of the setup runtime (builder/runtime_check.cpp) on
+// The builder's check of the setup runtime (builder/write/runtime_check.cpp) on
 // headers written by hand: the MZ header with e_lfanew at 0x3C, "PE\0\0",
 // the COFF header (machine at +4, characteristics at +22), the optional
 // header's magic at +24, the marker text somewhere in the file, and the
@@ -10,8 +10,8 @@
 #include <cstring>
 #include <string>
 
-#include "package_writer.h"
-#include "runtime_check.h"
+#include "write/package_writer.h"
+#include "write/runtime_check.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "app/startup.h"
-#include "engine/file_stream.h"
-#include "engine/programs.h"
+#include "stream/file_stream.h"
+#include "engine/phases/programs.h"
 #include "foundation/errors.h"
 #include "foundation/errors_host.h"
-#include "foundation/setup_state.h"
+#include "foundation/state/setup_state.h"
 #include "package/toc.h"
 #include "test_files.h"
 

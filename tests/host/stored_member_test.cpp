@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "files.h"
+#include "project/files.h"
 #include "codec/inflate.h"
 #include "codec/member.h"
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/text_edits.h"
-#include "foundation/setup_state.h"
+#include "engine/phases/text_edits.h"
+#include "foundation/state/setup_state.h"
 #include "test_files.h"
-#include "uninstall/string_list.h"
+#include "foundation/string_list.h"
 
 namespace {
 

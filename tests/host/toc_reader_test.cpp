@@ -5,7 +5,7 @@
 #include <functional>
 #include <set>
 
-#include "foundation/setup_state.h"
+#include "foundation/state/setup_state.h"
 #include "package/toc.h"
 #include "toc_bytes.h"
 #include "text/variables.h"

@@ -9,12 +9,13 @@
 #include <unistd.h>
 
 #include "format/package_layout.h"
-#include "foundation/setup_state.h"
+#include "foundation/state/setup_state.h"
 #include "package/toc.h"
 #include "package/toc_settings.h"
-#include "package_writer.h"
-#include "project.h"
-#include "toc_writer.h"
+#include "text/variables.h"
+#include "write/package_writer.h"
+#include "project/project.h"
+#include "write/toc_writer.h"
 
 namespace {
 
@@ -186,14 +187,14 @@ TEST_F(TocRoundTrip, EveryListAndSettingReadsBackFieldForField) {
     for (size_t i = 0; i < m.actions.size(); i++) {
         const ActionRecord* r = (const ActionRecord*)t.Actions.At((int32_t)i);
         const ActionModel& a = m.actions[i];
-        EXPECT_EQ(r->Type, a.type);
-        EXPECT_EQ(S(r->Target), a.target);
-        EXPECT_EQ(S(r->Parameters), a.parameters);
-        EXPECT_EQ(S(r->Folder), a.folder);
-        EXPECT_EQ(r->Phase, a.phase);
-        EXPECT_EQ(r->Repeat, a.repeat);
-        EXPECT_EQ(r->Flags, a.flags);
-        ExpectCondition(a.condition, r->Condition, "action");
+        EXPECT_EQ(r->Type, a.Type);
+        EXPECT_EQ(S(r->Target), a.Target);
+        EXPECT_EQ(S(r->Parameters), a.Parameters);
+        EXPECT_EQ(S(r->Folder), a.Folder);
+        EXPECT_EQ(r->Phase, a.Phase);
+        EXPECT_EQ(r->Repeat, a.Repeat);
+        EXPECT_EQ(r->Flags, a.Flags);
+        ExpectCondition(a.Condition, r->Condition, "action");
     }
     ASSERT_EQ(t.Prerequisites.Count, (int32_t)m.prerequisites.size());
     for (size_t i = 0; i < m.prerequisites.size(); i++) {
@@ -362,7 +363,7 @@ TEST_F(TocRoundTrip, NoPackageGivesMinusOne) {
     EXPECT_EQ(ReadTocFrom(FakeRuntime().c_str()), kTocNotLocated);
 }
 
-#include "build_time.h"
+#include "write/build_time.h"
 
 TEST(BuildTime, ComesFromSourceDateEpochOnly) {
     uint64_t t = 99;

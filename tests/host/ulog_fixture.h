@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "foundation/setup_state.h"
+#include "foundation/state/setup_state.h"
 #include "uninstall/registry_log.h"
 #include "uninstall/uninstall_log.h"
 

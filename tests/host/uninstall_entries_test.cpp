@@ -4,10 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "foundation/setup_state.h"
+#include "foundation/state/setup_state.h"
 #include "fsutil/file_utils.h"
 #include "uninstall/log_services.h"
-#include "uninstall/string_list.h"
+#include "uninstall/uninstall_log.h"
+#include "foundation/string_list.h"
 
 static std::string Bytes(const StringList& l) { return std::string((const char*)l.Data, l.Size()); }
 

@@ -10,10 +10,10 @@
 #include <string>
 
 #include "format/package_layout.h"
-#include "foundation/setup_state.h"
+#include "foundation/state/setup_state.h"
 #include "package/locator.h"
-#include "package_writer.h"
-#include "project.h"
+#include "write/package_writer.h"
+#include "project/project.h"
 #include "test_files.h"
 
 namespace {

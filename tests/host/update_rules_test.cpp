@@ -10,8 +10,8 @@
 
 #include "foundation/errors.h"
 #include "foundation/errors_host.h"
-#include "foundation/setup_state.h"
-#include "package/records.h"
+#include "foundation/state/setup_state.h"
+#include "foundation/state/records.h"
 #include "package/toc_records.h"
 #include "text/variables.h"
 #include "update/previous_install.h"

@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "format/path_permutation.h"
-#include "path_scramble.h"
+#include "write/path_scramble.h"
 #include "text/value_format.h"
 
 static std::string Size(uint64_t bytes, const char* sep) {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "foundation/setup_state.h"
+#include "foundation/state/setup_state.h"
 #include "text/source_readers.h"
 #include "text/variables.h"
 

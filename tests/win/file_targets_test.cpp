@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "engine/file_rules.h"
-#include "engine/file_phase_deps.h"
-#include "engine/file_stream.h"
-#include "engine/install_files.h"
-#include "foundation/setup_state.h"
+#include "engine/files/file_rules.h"
+#include "engine/files/file_phase_deps.h"
+#include "stream/file_stream.h"
+#include "engine/files/install_files.h"
+#include "foundation/state/setup_state.h"
 #include "text/variables.h"
 #include "uninstall/log_services.h"
 

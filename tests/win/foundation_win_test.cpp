@@ -10,7 +10,7 @@
 #include "foundation/byte_string.h"
 #include "foundation/errors.h"
 #include "foundation/ptr_array.h"
-#include "foundation/setup_state.h"
+#include "foundation/state/setup_state.h"
 #include "package/locator.h"
 
 namespace {

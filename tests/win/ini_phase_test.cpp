@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "engine/registry_phase.h"
-#include "foundation/setup_state.h"
+#include "engine/phases/registry_phase.h"
+#include "foundation/state/setup_state.h"
 #include "uninstall/kept_files.h"
-#include "uninstall/string_list.h"
+#include "foundation/string_list.h"
 
 namespace {
 

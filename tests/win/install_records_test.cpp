@@ -9,12 +9,12 @@
 #include <string>
 
 #include "app/startup.h"
-#include "engine/file_rules.h"
-#include "engine/file_stream.h"
-#include "engine/install_files.h"
-#include "engine/install_run.h"
+#include "engine/files/file_rules.h"
+#include "stream/file_stream.h"
+#include "engine/files/install_files.h"
+#include "engine/phases/install_run.h"
 #include "uninstall/uninstall_log.h"
-#include "foundation/setup_state.h"
+#include "foundation/state/setup_state.h"
 #include "package/toc.h"
 #include "text/variables.h"
 #include "uninstall/log_services.h"

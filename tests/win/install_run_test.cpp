@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/install_run.h"
-#include "foundation/setup_state.h"
+#include "engine/phases/install_run.h"
+#include "foundation/state/setup_state.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "foundation/setup_state.h"
+#include "foundation/state/setup_state.h"
 #include "package/toc.h"
 #include "text/folder_values.h"
 #include "text/variables.h"

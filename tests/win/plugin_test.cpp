@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "foundation/seh_guard.h"
-#include "foundation/setup_state.h"
+#include "foundation/state/setup_state.h"
 #include "fsutil/file_utils.h"
 #include "codec/crc32.h"
 #include "package/plugin.h"
-#include "package/private_files.h"
+#include "private/private_files.h"
 #include "text/variables.h"
 #include "uninstall/log_reader.h"
 #include "uninstall/uninstall_log.h"

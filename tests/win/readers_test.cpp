@@ -5,7 +5,7 @@
 #include <windows.h>
 #include <richedit.h>
 
-#include "foundation/setup_state.h"
+#include "foundation/state/setup_state.h"
 #include "text/source_readers.h"
 #include "text/value_format.h"
 #include "text/variables.h"

@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "engine/file_rules.h"
-#include "engine/programs.h"
-#include "engine/registrations.h"
-#include "foundation/setup_state.h"
+#include "engine/files/file_rules.h"
+#include "engine/phases/programs.h"
+#include "engine/phases/registrations.h"
+#include "foundation/state/setup_state.h"
 #include "message_catcher.h"
 #include "text/variables.h"
 #include "win_test_util.h"

@@ -7,10 +7,10 @@
 
 #include <string>
 
-#include "engine/registry_phase.h"
+#include "engine/phases/registry_phase.h"
 #include "format/uninstall_log.h"
 #include "message_catcher.h"
-#include "foundation/setup_state.h"
+#include "foundation/state/setup_state.h"
 #include "text/variables.h"
 #include "uninstall/registry_log.h"
 

@@ -10,11 +10,11 @@
 #include <cstring>
 #include <string>
 
-#include "engine/file_stream.h"
-#include "engine/install_files.h"
+#include "stream/file_stream.h"
+#include "engine/files/install_files.h"
 #include "format/file_stream_layout.h"
 #include "foundation/errors.h"
-#include "foundation/setup_state.h"
+#include "foundation/state/setup_state.h"
 
 namespace {
 

@@ -7,14 +7,14 @@
 
 #include <string>
 
-#include "engine/shortcuts.h"
+#include "engine/phases/shortcuts.h"
 #include "fsutil/file_utils.h"
-#include "foundation/setup_state.h"
+#include "foundation/state/setup_state.h"
 #include "link_reader.h"
 #include "message_catcher.h"
 #include "text/folder_values.h"
 #include "text/variables.h"
-#include "uninstall/string_list.h"
+#include "foundation/string_list.h"
 
 
 namespace {

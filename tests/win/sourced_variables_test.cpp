@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "foundation/setup_state.h"
+#include "foundation/state/setup_state.h"
 #include "text/variables.h"
 #include "win_test_util.h"
 

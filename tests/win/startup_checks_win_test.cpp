@@ -8,11 +8,11 @@
 #include <string>
 
 #include "app/initialize.h"
-#include "foundation/setup_state.h"
-#include "package/records.h"
+#include "foundation/state/setup_state.h"
+#include "foundation/state/records.h"
 #include "text/variables.h"
 #include "uninstall/pending_ops.h"
-#include "update/admin_check.h"
+#include "sysinfo/admin_check.h"
 #include "update/previous_install.h"
 #include "update/rights_check.h"
 #include "win_test_util.h"

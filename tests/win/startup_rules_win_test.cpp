@@ -9,8 +9,8 @@
 #include <string>
 
 #include "app/initialize.h"
-#include "engine/install_run.h"
-#include "foundation/setup_state.h"
+#include "engine/phases/install_run.h"
+#include "foundation/state/setup_state.h"
 #include "package/toc.h"
 #include "text/variables.h"
 #include "win_test_util.h"

@@ -9,8 +9,8 @@
 
 #include <string>
 
-#include "engine/conditions.h"
-#include "foundation/setup_state.h"
+#include "engine/shared/conditions.h"
+#include "foundation/state/setup_state.h"
 #include "host_facts.h"
 #include "sysinfo/cpu_info.h"
 #include "sysinfo/directx.h"

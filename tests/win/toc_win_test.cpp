@@ -8,7 +8,7 @@
 
 #include "../host/toc_bytes.h"
 #include "format/package_layout.h"
-#include "foundation/setup_state.h"
+#include "foundation/state/setup_state.h"
 #include "package/toc.h"
 #include "text/folder_values.h"
 #include "text/variables.h"

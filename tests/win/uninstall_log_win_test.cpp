@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "codec/crc32.h"
-#include "foundation/setup_state.h"
-#include "package/private_files.h"
+#include "foundation/state/setup_state.h"
+#include "private/private_files.h"
 #include "tests/host/ulog_fixture.h"
 #include "uninstall/log_reader.h"
 #include "uninstall/log_services.h"

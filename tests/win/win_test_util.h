@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "foundation/setup_state.h"
-#include "package/records.h"
+#include "foundation/state/setup_state.h"
+#include "foundation/state/records.h"
 
 namespace wintest {
 

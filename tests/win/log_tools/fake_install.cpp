@@ -41,11 +41,11 @@
 #include <cstring>
 
 #include "codec/crc32.h"
-#include "engine/install_files.h"
-#include "foundation/setup_state.h"
+#include "engine/files/install_files.h"
+#include "foundation/state/setup_state.h"
 #include "fsutil/file_utils.h"
-#include "package/private_files.h"
-#include "package/records.h"
+#include "private/private_files.h"
+#include "foundation/state/records.h"
 #include "text/variables.h"
 #include "foundation/file_io.h"
 #include "uninstall/log_reader.h"

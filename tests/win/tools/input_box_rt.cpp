@@ -19,7 +19,7 @@
 #include <cstdio>
 #include <string>
 
-#include "foundation/setup_state.h"
+#include "foundation/state/setup_state.h"
 #include "resources/resource_ids.h"
 #include "wizard/input_box.h"
 

@@ -7,8 +7,8 @@
 // when a prompt or the dialog ended the setup; 2 for other failures.
 #include <windows.h>
 
-#include "engine/extract_stream.h"
-#include "foundation/setup_state.h"
+#include "stream/extract_stream.h"
+#include "foundation/state/setup_state.h"
 #include "package/locator.h"
 
 int main(int argc, char** argv) {

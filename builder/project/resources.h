@@ -1,0 +1,68 @@
+// The [resources] section of the project file: what the package carries for
+// the setup's own use (format/resource_layout.h), and its writer.
+//
+//   [resources]
+//   plugin = "plugin.dll"            # the plug-in DLL (compressed)
+//   uninstaller = "uninstall.exe"    # the uninstaller program (compressed)
+//   image_library = "jpeg.dll"       # JPGToBMP & co. (compressed)
+//   music_library = "mp3.dll"        # MP3Init & co. (compressed)
+//   music = "theme.mp3"              # background music (raw)
+//   background = "back.jpg"          # a JPEG (raw) or a bitmap
+//   background_storage = "compressed"  # bitmap only: "compressed" or "plain"
+//   fonts = ["setup.ttf"]            # setup fonts (compressed)
+//   slideshow = ["<SetupDir>\\1.bmp"]  # picture names (placeholders allowed)
+//   substitutions = [[101, 201]]     # image id -> replacement id pairs
+//   [[resources.bitmap]]             # id = 101, file = "logo.bmp" (compressed)
+//   [[resources.page]]               # template = "page.bin" (raw bytes), type = 2,
+//                                    # show_once = false, condition = { ... }
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "project/fields.h"
+#include "project/toc_model.h"
+
+typedef std::vector<uint8_t> Bytes;
+struct Project;
+struct PackageWriter;
+
+struct PageModel {
+    std::string templateFile;  // resolved path of the raw template bytes
+    uint32_t type = 0;
+    bool showOnce = false;
+    MaybeCondition condition;
+};
+
+struct BitmapModel {
+    uint32_t id = 0;
+    std::string file;
+};
+
+struct ResourcesModel {
+    std::string plugin, uninstaller, imageLibrary, musicLibrary, music, background;
+    bool backgroundPlain = false;
+    // "FILE:LINE:COL: " of a JPEG background, which needs an image library
+    // (the build's default one when the project names none).
+    std::string jpegBackgroundWhere;
+    std::vector<std::string> fonts;
+    std::vector<std::string> slideshow;  // names as stored (ANSI)
+    std::vector<uint32_t> substitutions;  // words, in pairs
+    std::vector<BitmapModel> bitmaps;
+    std::vector<PageModel> pages;
+};
+
+// The [resources] key of the top level.
+KeySpec ResourcesTopLevelKey();
+// Reads [resources] of `root` into project.resources; file names are
+// resolved against the project folder and must exist.
+void ReadResourcesSection(const toml::table& root, Project& project, Problem& problem);
+// Appends every resource and sets its header words. False with `error` when
+// a file cannot be read.
+// imageLibrary and musicLibrary: the files to carry (empty: none), as
+// ChooseMediaLibraries picked them.
+bool AppendResources(PackageWriter& w, const Project& project, const std::string& imageLibrary,
+                     const std::string& musicLibrary, std::string& error);
+// The stored form of one page record (shared with the tests).
+Bytes PageRecordBytes(const Bytes& templateBytes, uint32_t type, bool showOnce, const MaybeCondition& condition);

@@ -1,0 +1,145 @@
+// Reading the [resources] section (builder/project/resources.h).
+#include <cstdio>
+#include <sys/stat.h>
+
+#include "project/project.h"
+#include "project/project_toc.h"
+#include "project/resources.h"
+
+namespace {
+
+const std::vector<KeySpec> kResourceKeys = {
+    {"plugin", ValueKind::String},        {"uninstaller", ValueKind::String},
+    {"image_library", ValueKind::String}, {"music_library", ValueKind::String},
+    {"music", ValueKind::String},         {"background", ValueKind::String},
+    {"background_storage", ValueKind::String}, {"fonts", ValueKind::Array},
+    {"slideshow", ValueKind::Array},      {"substitutions", ValueKind::Array},
+    {"bitmap", ValueKind::ArrayOfTables}, {"page", ValueKind::ArrayOfTables},
+};
+const std::vector<NamedValue> kStorage = {{"compressed", 0}, {"plain", 1}};
+
+// A file key: the path resolved against the project folder; it must exist.
+std::string FileKey(Fields& f, const Project& p, const char* key) {
+    std::string name = f.Text(key);
+    if (name.empty()) return "";
+    std::string path = (name[0] == '/' || p.dir.empty()) ? name : p.dir + "/" + name;
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        f.Fail(key, "names no readable file: " + path);
+        return "";
+    }
+    if (st.st_size == 0) f.Fail(key, "is an empty file (a stored item cannot be empty): " + path);
+    return path;
+}
+
+std::string FileNode(Problem& pr, const toml::node& n, const Project& p, const std::string& what) {
+    const auto* s = n.as_string();
+    if (!s) {
+        pr.At(n, what + ": must be a string");
+        return "";
+    }
+    std::string name = s->get();
+    std::string path = (!name.empty() && name[0] == '/') ? name : p.dir + "/" + name;
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0)
+        pr.At(n, what + ": names no readable, non-empty file: " + path);
+    return path;
+}
+
+void ReadPages(const toml::table& t, Project& p, Problem& pr) {
+    const toml::array* list = t["page"].as_array();
+    if (!list) return;
+    int index = 0;
+    for (const toml::node& n : *list) {
+        Fields f(pr, *n.as_table(), "[[resources.page]] #" + std::to_string(++index));
+        if (!f.Check({{"template", ValueKind::String}, {"type", ValueKind::Integer},
+                      {"show_once", ValueKind::Boolean}, {"condition", ValueKind::Table}}))
+            return;
+        PageModel m;
+        if (!f.Has("template")) f.Fail("template", "is required (a file with the page's template bytes)");
+        if (!f.Has("type")) f.Fail("type", "is required (1 to 13 wizard pages, 14 uninstaller, others custom)");
+        m.templateFile = FileKey(f, p, "template");
+        m.type = f.Number("type", 1, 0x7FFFFFFF, 1);
+        m.showOnce = f.Bool("show_once");
+        m.condition = ReadCondition(f);
+        p.resources.pages.push_back(m);
+    }
+}
+
+void ReadBitmaps(const toml::table& t, Project& p, Problem& pr) {
+    const toml::array* list = t["bitmap"].as_array();
+    if (!list) return;
+    int index = 0;
+    for (const toml::node& n : *list) {
+        Fields f(pr, *n.as_table(), "[[resources.bitmap]] #" + std::to_string(++index));
+        if (!f.Check({{"id", ValueKind::Integer}, {"file", ValueKind::String}})) return;
+        if (!f.Has("id")) f.Fail("id", "is required");
+        if (!f.Has("file")) f.Fail("file", "is required");
+        BitmapModel m;
+        m.id = f.Number("id", 0, 0xFFFFFFFFll, 0);
+        m.file = FileKey(f, p, "file");
+        p.resources.bitmaps.push_back(m);
+    }
+}
+
+}  // namespace
+
+KeySpec ResourcesTopLevelKey() { return {"resources", ValueKind::Table}; }
+
+void ReadResourcesSection(const toml::table& root, Project& p, Problem& pr) {
+    const toml::table* t = root["resources"].as_table();
+    if (!t || !pr.ok()) return;
+    Fields f(pr, *t, "[resources]");
+    if (!f.Check(kResourceKeys)) return;
+    ResourcesModel& r = p.resources;
+    r.plugin = FileKey(f, p, "plugin");
+    r.uninstaller = FileKey(f, p, "uninstaller");
+    r.imageLibrary = FileKey(f, p, "image_library");
+    r.musicLibrary = FileKey(f, p, "music_library");
+    r.music = FileKey(f, p, "music");
+    r.background = FileKey(f, p, "background");
+    r.backgroundPlain = f.Choice("background_storage", kStorage, 0) == 1;
+    if (const toml::array* fonts = (*t)["fonts"].as_array())
+        for (const toml::node& n : *fonts) r.fonts.push_back(FileNode(pr, n, p, "[resources] fonts"));
+    if (const toml::array* slides = (*t)["slideshow"].as_array()) {
+        for (const toml::node& n : *slides) {
+            std::string name;
+            if (!n.is_string()) pr.At(n, "[resources] slideshow: each name must be a string");
+            else if (NodeText(pr, n, "[resources] slideshow", name)) r.slideshow.push_back(name);
+        }
+        if (r.slideshow.size() > 100)
+            f.Fail("slideshow", "holds more than 100 pictures; the setup shows a slideshow of 1 to 100 only");
+    }
+    if (const toml::array* pairs = (*t)["substitutions"].as_array()) {
+        for (const toml::node& n : *pairs) {
+            const toml::array* pair = n.as_array();
+            if (!pair || pair->size() != 2 || !(*pair)[0].is_integer() || !(*pair)[1].is_integer()) {
+                pr.At(n, "[resources] substitutions: each entry must be [image id, replacement id]");
+                continue;
+            }
+            for (int k = 0; k < 2; k++) {
+                int64_t v = (*pair)[k].as_integer()->get();
+                if (v < 0 || v > 0xFFFFFFFFll) pr.At((*pair)[k], "[resources] substitutions: an id is 0 to 4294967295");
+                r.substitutions.push_back((uint32_t)v);
+            }
+        }
+    }
+    // A JPEG background becomes a bitmap only through the image library.
+    if (!r.background.empty() && r.imageLibrary.empty()) {
+        FILE* file = std::fopen(r.background.c_str(), "rb");
+        uint8_t b[2] = {0, 0};
+        if (file) {
+            if (std::fread(b, 1, 2, file) != 2) b[0] = 0;
+            std::fclose(file);
+        }
+        if (b[0] == 0xFF && b[1] == 0xD8) {
+            const toml::node* n = f.Node("background");
+            r.jpegBackgroundWhere = n ? Where(pr.file, n->source()) : pr.file + ": ";
+        }
+    }
+    ReadBitmaps(*t, p, pr);
+    ReadPages(*t, p, pr);
+    // The table of contents tells the file installation what the package plays.
+    if (!r.slideshow.empty()) p.toc.settings->toc.PackageKind |= kKindSlideshow;
+    if (!r.music.empty()) p.toc.settings->toc.PackageKind |= kKindMusic;
+}

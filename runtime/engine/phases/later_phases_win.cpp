@@ -1,0 +1,15 @@
+// The later phases of the install run as they stand until their owners
+// replace this file's bodies.
+#include "engine/phases/later_phases.h"
+
+#include "foundation/state/setup_state.h"
+
+// The music and slideshow conversion: runtime/engine/phases/media_conversion_win.cpp.
+
+// The prerequisite step lands with the prerequisites work (no issue filed
+// yet); until then a package's prerequisites are not detected.
+void RunPrerequisiteStep() {}
+
+// The slideshow lands with the music and slideshow work (no issue filed
+// yet); with no slide names loaded the run never asks for a step.
+void ShowSlideshowImage(int32_t) {}

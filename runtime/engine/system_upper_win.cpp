@@ -1,7 +1,0 @@
-#include <windows.h>
-
-#include "engine/system_upper.h"
-
-void UpperCaseSystem(char* text, uint32_t length) {
-    if (length) CharUpperBuffA(text, length);
-}

@@ -1,0 +1,12 @@
+#include "graphics/slide_files.h"
+
+#include "fsutil/target_path.h"
+
+bool IsSetupTemporaryFile(const ByteString& path, const ByteString& tempFolder) {
+    if (path.Length == 0 || tempFolder.Length == 0) return false;
+    ByteString normalPath, normalFolder;
+    if (NormaliseInstallPath((const char*)path.Data, path.Length, normalPath) != kTargetOk) return false;
+    if (NormaliseInstallPath((const char*)tempFolder.Data, tempFolder.Length, normalFolder) != kTargetOk)
+        return false;
+    return IsBelowFolder(normalPath, normalFolder);
+}
