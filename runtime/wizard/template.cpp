@@ -1,0 +1,210 @@
+#include "wizard/template.h"
+
+#include <cassert>
+#include <cstring>
+
+#include "package/resource_records.h"
+#include "wizard/template_layout.h"
+
+namespace {
+
+// Smallest stored sizes, for bounding counts by the bytes left.
+const uint32_t kBindingMinBytes = 8;  // name length, control id
+uint32_t ControlMinBytes(uint32_t version) {
+    uint32_t n = 4 * 4 + 5 * 4 + 2 * 4 + 4 + 4;  // words, geometry, colours, text length, image id
+    if (version == 1) n += 4;
+    if (version >= 5) n += 4;
+    return n;
+}
+
+// A cursor over the template bytes: every read checks that its bytes are
+// there, and a failed read leaves the cursor where it was.
+struct Reader {
+    const ByteString& data;
+    uint32_t pos;
+
+    uint32_t Left() const { return data.Length - pos; }
+    bool U32(uint32_t& v) {
+        if (Left() < 4) return false;
+        v = data.ReadU32BE(pos);
+        pos += 4;
+        return true;
+    }
+    bool I32(int32_t& v) {
+        uint32_t u;
+        if (!U32(u)) return false;
+        v = (int32_t)u;
+        return true;
+    }
+    bool U16(uint16_t& v) {
+        if (Left() < 2) return false;
+        v = (uint16_t)data.ReadU16BE(pos);
+        pos += 2;
+        return true;
+    }
+    // u32 length and that many bytes.
+    bool Text(ByteString& out) {
+        uint32_t n;
+        if (Left() < 4) return false;
+        n = data.ReadU32BE(pos);
+        if (n > Left() - 4) return false;
+        out.AssignBytes(data.Data + pos + 4, n);
+        pos += 4 + n;
+        return true;
+    }
+    // A count of records of at least `minBytes` each.
+    bool Count(uint32_t& n, uint32_t minBytes) {
+        assert(minBytes > 0);
+        if (!U32(n)) return false;
+        return n <= Left() / minBytes;
+    }
+};
+
+bool ReadBindings(Reader& r, PtrArray& bindings) {
+    uint32_t count;
+    if (!r.Count(count, kBindingMinBytes)) return false;
+    for (uint32_t i = 0; i < count; i++) {
+        ValueBinding* b = new ValueBinding;
+        bindings.Insert(b, -1);
+        if (!r.Text(b->Name) || !r.U32(b->ControlId)) return false;
+    }
+    return true;
+}
+
+bool ReadHeader(Reader& r, TemplateHeader& h) {
+    return r.U32(h.Style) && r.U32(h.ExStyle) && r.U32(h.PageFlags) && r.U32(h.PageId) && r.U32(h.Alignment) &&
+           r.I32(h.X) && r.I32(h.Y) && r.I32(h.Width) && r.I32(h.Height) && r.U16(h.FontSize) &&
+           r.U16(h.FontFlags) && r.Text(h.FontFace) && r.Text(h.Caption);
+}
+
+bool ReadControl(Reader& r, uint32_t version, TemplateControl& c) {
+    uint32_t skipped, image;
+    if (!(r.U32(c.Style) && r.U32(c.ExStyle) && r.U32(c.Kind) && r.U32(c.Subtype))) return false;
+    if (version == 1 && !r.U32(skipped)) return false;
+    if (!(r.U32(c.Id) && r.I32(c.X) && r.I32(c.Y) && r.I32(c.Width) && r.I32(c.Height) && r.U32(c.TextColour) &&
+          r.U32(c.BackColour)))
+        return false;
+    if (version >= 5 && !r.U32(c.Action)) return false;
+    if (!r.Text(c.Text) || !r.U32(image)) return false;
+    c.ImageId = (int32_t)image;
+    if (version < 4 && c.Kind == kKindListBox) {
+        c.TextColour = kColourWindowText;
+        c.BackColour = kColourWindow;
+    }
+    c.SavedTextColour = c.TextColour;
+    return true;
+}
+
+void PrepareControl(TemplateControl& c, const TemplatePreparation& prep) {
+    if (c.Kind == kKindStatic && c.Subtype == kStaticClearedText)
+        c.Text.Clear();
+    else if (c.Text.Length != 0)
+        SelectLanguageSection(c.Text, prep.LanguageId);
+    c.TextColour = ConvertTemplateColour(c.TextColour, prep);
+    c.BackColour = ConvertTemplateColour(c.BackColour, prep);
+    ScaleControl(c.X, c.Y, c.Width, c.Height, prep.DpiScale);
+}
+
+// The text between `open` and `close` (searched from `open` on); false
+// when either is missing.
+bool Section(const ByteString& text, const char* open, const char* close, ByteString& out) {
+    uint32_t start = text.Find(open, 0, true);
+    if (start == kNotFound) return false;
+    uint32_t from = start + (uint32_t)strlen(open);
+    uint32_t end = text.Find(close, start, true);
+    if (end == kNotFound) return false;
+    assert(end >= from);  // the closing tag begins "</", the opening one "<L"
+    out.AssignBytes(text.Data + from, end - from);
+    return true;
+}
+
+// The quoted value after `marker` (`marker` ends with the opening quote),
+// searched from `from` in any case; `next` is the index after the closing quote.
+bool Quoted(const ByteString& text, const char* marker, uint32_t from, ByteString& out, uint32_t& next) {
+    uint32_t at = text.Find(marker, from, false);
+    if (at == kNotFound) return false;
+    uint32_t start = at + (uint32_t)strlen(marker);
+    uint32_t end = text.FindByte('"', start);
+    if (end == kNotFound) return false;
+    out.AssignBytes(text.Data + start, end - start);
+    next = end + 1;
+    return true;
+}
+
+}  // namespace
+
+PageTemplate::~PageTemplate() { Clear(); }
+
+void PageTemplate::Clear() {
+    for (int32_t i = 0; i < Bindings.Count; i++) delete Binding(i);
+    for (int32_t i = 0; i < Controls.Count; i++) delete Control(i);
+    Bindings.Clear();
+    Controls.Clear();
+    Header = TemplateHeader();
+}
+
+// Contract: `data` is untrusted. Returns kTemplateOk with `out` filled, or a
+// negative code with `out` empty; never reads outside data.Data[0..Length).
+int32_t ParseTemplate(const ByteString& data, PageTemplate& out, const TemplatePreparation* prep) {
+    out.Clear();
+    if (!data.StartsWith("RTT")) return kTemplateBadMagic;
+    Reader r{data, 3};
+    bool ok = r.U32(out.Header.Version);
+    if (ok && out.Header.Version >= 3) ok = ReadBindings(r, out.Bindings);
+    ok = ok && ReadHeader(r, out.Header);
+    uint32_t count = 0;
+    ok = ok && r.Count(count, ControlMinBytes(out.Header.Version));
+    for (uint32_t i = 0; ok && i < count; i++) {
+        TemplateControl* c = new TemplateControl;
+        out.Controls.Insert(c, -1);
+        ok = ReadControl(r, out.Header.Version, *c);
+    }
+    if (!ok) {
+        out.Clear();
+        return kTemplateDamaged;
+    }
+    if (prep) {
+        ScalePageSize(out.Header.Width, out.Header.Height, prep->DpiScale);
+        SelectLanguageSection(out.Header.Caption, prep->LanguageId);
+        for (int32_t i = 0; i < out.Controls.Count; i++) PrepareControl(*out.Control(i), *prep);
+    }
+    return kTemplateOk;
+}
+
+int32_t FindTemplateOfType(const PtrArray& pages, uint32_t type) {
+    for (int32_t i = 0; i < pages.Count; i++) {
+        const PageRecord* p = (const PageRecord*)pages.At(i);
+        if (p->Type == type) return i;
+    }
+    return kTemplateNoPage;
+}
+
+void SelectLanguageSection(ByteString& text, uint32_t languageId) {
+    ByteString open, close, part;
+    open.Format("<LangID=%d>", (int32_t)languageId);
+    close.Format("</LangID=%d>", (int32_t)languageId);
+    if (Section(text, open.CStr(), close.CStr(), part) || Section(text, "<LangID=1>", "</LangID=1>", part))
+        text.Assign(part);
+}
+
+bool ParseHyperlink(const ByteString& text, ByteString& caption, ByteString& target) {
+    static const char kPrefix[] = "hyperlink:";
+    const uint32_t prefixLength = sizeof kPrefix - 1;
+    if (text.Length < prefixLength || text.Find(kPrefix, 0, false) != 0) return false;
+    ByteString shown, link;
+    uint32_t next;
+    if (!Quoted(text, "text=\"", prefixLength, shown, next)) return false;
+    if (!Quoted(text, "link=\"", next, link, next)) return false;
+    caption.Assign(shown);
+    target.Assign(link);
+    return true;
+}
+
+uint32_t ConvertTemplateColour(uint32_t colour, const TemplatePreparation& prep) {
+    switch (colour) {
+        case kColourWindowText: return prep.WindowText;
+        case kColourWindow: return prep.Window;
+        case kColourButtonFace: return prep.ButtonFace;
+        default: return colour;
+    }
+}
