@@ -137,6 +137,22 @@ uint32_t Fields::Choice(const char* key, const std::vector<NamedValue>& names, u
     return def;
 }
 
+uint32_t Fields::Code(const char* key, const std::vector<NamedValue>& names, int64_t max, uint32_t def) {
+    const toml::node* n = table.get(key);
+    if (!n || !problem.ok()) return def;
+    if (const auto* i = n->as_integer())
+        if (i->get() >= 0 && i->get() <= max) return (uint32_t)i->get();
+    if (const auto* s = n->as_string())
+        for (const NamedValue& v : names)
+            if (s->get() == v.name) return v.value;
+    std::string list;
+    for (const NamedValue& v : names) list += std::string(list.empty() ? "" : ", ") + v.name;
+    std::string given = n->is_string() ? "\"" + n->as_string()->get() + "\"" :
+                        n->is_integer() ? std::to_string(n->as_integer()->get()) : std::string("this value");
+    Fail(key, given + " is not one of: " + list + " or a number 0 .. " + std::to_string(max));
+    return def;
+}
+
 uint32_t Fields::Colour(const char* key, uint32_t def) {
     const toml::node* n = table.get(key);
     if (!n) return def;

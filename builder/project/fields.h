@@ -46,6 +46,9 @@ struct Fields {
     uint32_t Number(const char* key, int64_t min, int64_t max, int64_t def);
     // One of `names` (a string), as its value.
     uint32_t Choice(const char* key, const std::vector<NamedValue>& names, uint32_t def);
+    // A code: one of `names` (a string) as its value, or an integer in
+    // [0, max]; anything else is refused with the list of names.
+    uint32_t Code(const char* key, const std::vector<NamedValue>& names, int64_t max, uint32_t def);
     // A colour "#RRGGBB" as a COLORREF (red in the low byte).
     uint32_t Colour(const char* key, uint32_t def);
     // Reports a problem about `key` (or about the table when it is absent).

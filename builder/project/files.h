@@ -44,6 +44,12 @@ const uint64_t kInFlightBudget = 208ull << 20;
 // The largest file an entry can hold: its size words have 32 bits.
 const uint64_t kMaxEntrySize = 0xFFFFFFFFull;
 
+// The time an entry carries and the installed file gets (its last-write
+// time; [options] file_times): the source file's modification time, the
+// build time (SOURCE_DATE_EPOCH when set, else the clock at the start of the
+// build), or none (the installed file keeps the time of its writing).
+enum class FileTimes { Source, Build, Install };
+
 // How the build compresses and splits the data (command line options).
 struct FileDataOptions {
     int level = 6;               // libdeflate 0-12, zlib 0-9
@@ -52,6 +58,8 @@ struct FileDataOptions {
     unsigned threads = 0;        // 0: every core
     std::string scratchFolder;   // where streamed files' compressed bytes wait; "": $TMPDIR or /tmp
     uint64_t wholeFileLimit = kWholeFileLimit;  // tests lower it to reach the streamed path
+    FileTimes times = FileTimes::Source;  // from the project ([options] file_times)
+    uint64_t buildTime = 0;               // FILETIME, for FileTimes::Build
 };
 
 // Reads the [[files]] array of `root` (if any). Error format as LoadProject.

@@ -7,7 +7,7 @@
 //   install_types = ["minimal", "typical"]
 //   flags = ["self_register", "set_last_write_time"]
 //   attributes = ["versioned", "shared"]
-//   overwrite = 0                   # 0-6
+//   overwrite = "if_newer"          # a name of project/named_codes.cpp or 0-6
 //   storage = "compressed"          # or "stored", "raw", "external"
 //   level = 9                       # this entry's compression level
 //   register_order = 0
@@ -16,6 +16,7 @@
 #include "format/file_stream_layout.h"
 #include "project/fields.h"
 #include "project/launcher_project.h"
+#include "project/named_codes.h"
 #include "project/project_toc.h"
 #include "project/schema.h"
 
@@ -43,7 +44,7 @@ const Bit kInstallTypeNames[] = {{"minimal", layout::kInstallMinimal}, {"typical
 const std::vector<KeySpec> kFileKeys = {
     {"source", ValueKind::String},     {"target", ValueKind::String},   {"component", ValueKind::Integer},
     {"install_types", ValueKind::Array}, {"flags", ValueKind::Array},   {"attributes", ValueKind::Array},
-    {"overwrite", ValueKind::Integer}, {"storage", ValueKind::String},  {"level", ValueKind::Integer},
+    {"overwrite", ValueKind::Code}, {"storage", ValueKind::String},  {"level", ValueKind::Integer},
     {"register_order", ValueKind::Integer}, {"condition", ValueKind::Table}, {"convert", ValueKind::Boolean},
 };
 
@@ -86,6 +87,15 @@ bool Conditions(const std::string& file, const toml::table& t, FileSpec& f, std:
     return true;
 }
 
+// The `overwrite` key: a mode's name or its number.
+bool Overwrite(const std::string& file, const toml::table& t, FileSpec& f, std::string& error) {
+    Problem problem{file, ""};
+    Fields fields(problem, t, "[[files]]");
+    f.overwriteMode = fields.Code("overwrite", OverwriteModeNames(), layout::kMaxOverwriteMode, 0);
+    error = problem.message;
+    return problem.ok();
+}
+
 bool Range(const std::string& file, const toml::table& t, const char* key, int64_t lo, int64_t hi, uint32_t& out,
            std::string& error) {
     const auto* v = t[key].as_integer();
@@ -123,7 +133,6 @@ bool LoadFileSpecs(const std::string& file, const toml::table& root, std::vector
         f.targetWhere = Where(file, t["target"].node()->source());
         uint32_t level = 0xFFFFFFFFu;
         if (!Range(file, t, "component", 0, 0x7FFFFFFF, f.componentIndex, error) ||
-            !Range(file, t, "overwrite", 0, layout::kMaxOverwriteMode, f.overwriteMode, error) ||
             !Range(file, t, "register_order", 0, 0x7FFFFFFF, f.registerOrder, error) ||
             !Range(file, t, "level", 0, 12, level, error) ||
             !Bits(file, t, "install_types", kInstallTypeNames, f.installTypes, error) ||
@@ -131,6 +140,7 @@ bool LoadFileSpecs(const std::string& file, const toml::table& root, std::vector
             !Bits(file, t, "attributes", kAttributeNames, f.attributeFlags, error))
             return false;
         if (level != 0xFFFFFFFFu) f.level = (int)level;
+        if (!Overwrite(file, t, f, error)) return false;
         if (GetBool(t, "convert")) f.fileFlags |= layout::kFileConvert;  // .mp3 to .wav, .jpg to .bmp
         std::string storage = GetString(t, "storage", "compressed");
         if (storage == "stored") {

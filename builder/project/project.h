@@ -36,6 +36,7 @@ struct Project {
     std::vector<FileSpec> files;  // [[files]] (files_project.cpp)
     ResourcesModel resources;     // [resources] (resources_project.cpp)
     FileDataOptions fileData;     // command line: level, compressor, volume size
+    FileTimes fileTimes = FileTimes::Source;  // [options] file_times
     std::vector<LanguageSetSpec> languages;  // [[languages]] (project_languages.cpp)
     uint32_t startLanguage = 0;              // the set loaded at start-up
 };

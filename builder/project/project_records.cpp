@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "project/project.h"
+#include "project/named_codes.h"
 #include "project/project_toc.h"
 #include "uninstall/protected_keys.h"
 
@@ -112,7 +113,7 @@ bool ValidKeyPath(const std::string& k) {
 
 void ReadValue(Fields& f, RegistryValueModel& v) {
     if (!f.Check({{"name", ValueKind::String}, {"type", ValueKind::Any}, {"data", ValueKind::Any},
-                  {"removal", ValueKind::Integer}, {"condition", ValueKind::Table}}))
+                  {"removal", ValueKind::Code}, {"condition", ValueKind::Table}}))
         return;
     v.name = f.Text("name");
     v.storedType = 2;
@@ -121,7 +122,7 @@ void ReadValue(Fields& f, RegistryValueModel& v) {
         else v.storedType = f.Choice("type", kValueTypes, 2);
     }
     v.data = ValueData(f, v.storedType);
-    v.removal = f.Number("removal", 0, 4, 0);
+    v.removal = f.Code("removal", RemovalNames(), 4, 0);
     v.condition = ReadCondition(f);
 }
 
@@ -133,11 +134,11 @@ void CheckRemoval(Fields& f, uint32_t root, const std::string& path, uint32_t re
     if (IsProtectedRegistryKey(root, path.data(), (uint32_t)path.size()))
         f.Fail("removal", std::to_string(removal) + " would delete \"" + (path.empty() ? std::string("(the root)") : path) +
                               "\", a root or a registry key that the system and other programs share; "
-                              "use removal 0 or 1 and remove your own subkey instead");
+                              "use removal \"if_created\" or \"keep\" and remove your own subkey instead");
 }
 
 void ReadKey(Fields& f, RegistryKeyModel& k, bool top, int depth, uint32_t root, const std::string& parent) {
-    std::vector<KeySpec> keys = {{"key", ValueKind::String}, {"removal", ValueKind::Integer},
+    std::vector<KeySpec> keys = {{"key", ValueKind::String}, {"removal", ValueKind::Code},
                                  {"condition", ValueKind::Table}, {"values", ValueKind::ArrayOfTables},
                                  {"subkeys", ValueKind::ArrayOfTables}};
     if (top) keys.push_back({"root", ValueKind::String});
@@ -149,7 +150,7 @@ void ReadKey(Fields& f, RegistryKeyModel& k, bool top, int depth, uint32_t root,
     k.name = f.Text("key");
     if (!(top && k.name.empty()) && !ValidKeyPath(k.name))
         f.Fail("key", "is a key path such as \"Software\\\\Vendor\\\\Product\" (no empty parts)");
-    k.removal = f.Number("removal", 0, 4, 0);
+    k.removal = f.Code("removal", RemovalNames(), 4, 0);
     std::string path = parent.empty() ? k.name : k.name.empty() ? parent : parent + "\\" + k.name;
     CheckRemoval(f, root, path, k.removal);
     k.condition = ReadCondition(f);
@@ -255,7 +256,7 @@ void ReadTextEdit(Fields& f, TocModel& toc) {
 
 void ReadFileOperation(Fields& f, TocModel& toc) {
     if (!f.Check({{"operation", ValueKind::String}, {"source", ValueKind::String},
-                  {"destination", ValueKind::String}, {"event", ValueKind::Integer},
+                  {"destination", ValueKind::String}, {"event", ValueKind::Code},
                   {"condition", ValueKind::Table}}))
         return;
     Required(f, {"operation", "source", "event"});
@@ -265,7 +266,7 @@ void ReadFileOperation(Fields& f, TocModel& toc) {
     o.destination = f.Text("destination");
     bool needsDestination = o.operation == 0 || o.operation == 2 || o.operation == 3;
     if (needsDestination && o.destination.empty()) f.Fail("destination", "is required for this operation");
-    o.event = f.Number("event", 0, kMaxI32, 0);
+    o.event = f.Code("event", PhaseNames(), kMaxI32, 0);
     o.condition = ReadCondition(f);
     toc.fileOperations.push_back(o);
 }
@@ -357,7 +358,7 @@ void ReadVariable(Fields& f, TocModel& toc) {
 
 void ReadAction(Fields& f, TocModel& toc) {
     if (!f.Check({{"type", ValueKind::String}, {"target", ValueKind::String}, {"parameters", ValueKind::String},
-                  {"folder", ValueKind::String}, {"phase", ValueKind::Integer}, {"repeat", ValueKind::Any},
+                  {"folder", ValueKind::String}, {"phase", ValueKind::Code}, {"repeat", ValueKind::Any},
                   {"finish_actions_first", ValueKind::Boolean}, {"condition", ValueKind::Table}}))
         return;
     Required(f, {"type", "phase"});
@@ -366,7 +367,7 @@ void ReadAction(Fields& f, TocModel& toc) {
     a.Target = f.Text("target");
     a.Parameters = f.Text("parameters");
     a.Folder = f.Text("folder");
-    a.Phase = f.Number("phase", 0, 65535, 0);
+    a.Phase = f.Code("phase", PhaseNames(), 65535, 0);
     if (const toml::node* r = f.Node("repeat")) {
         const auto* s = r->as_string();
         if (s && s->get() == "unlimited") a.Repeat = 0xFFFFFFFFu;

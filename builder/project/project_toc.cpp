@@ -3,6 +3,7 @@
 #include "project/project_toc.h"
 
 #include "project/launcher_project.h"
+#include "project/named_codes.h"
 #include "pe/pe_resources.h"
 #include "project/project.h"
 
@@ -110,7 +111,12 @@ void ReadOptions(const toml::table& root, Project& p, Problem& pr) {
     for (const OptionName& o : kOptions) keys.push_back({o.name, ValueKind::Boolean});
     keys.push_back({"deployment_exit_codes", ValueKind::Boolean});  // the executables, not the package
     keys.push_back({"execution_level", ValueKind::String});
+    keys.push_back({"file_times", ValueKind::String});
     if (!f.Check(keys)) return;
+    static const std::vector<NamedValue> kFileTimes = {
+        {"source", (uint32_t)FileTimes::Source}, {"build", (uint32_t)FileTimes::Build},
+        {"install", (uint32_t)FileTimes::Install}};
+    p.fileTimes = (FileTimes)f.Choice("file_times", kFileTimes, (uint32_t)FileTimes::Source);
     p.executable.levelGiven = f.Has("execution_level");
     p.executable.executionLevel = f.Text("execution_level", "admin");
     if (!ExecutionLevelName(p.executable.executionLevel))
@@ -240,13 +246,13 @@ void ReadSmallSections(const toml::table& root, Project& p, Problem& pr) {
         Fields f(pr, Section(root, "setup"), "[setup]");
         if (f.Check({{"silent", ValueKind::Boolean}, {"require_admin", ValueKind::Boolean},
                      {"collect_system_info", ValueKind::Boolean}, {"inner_installer", ValueKind::Boolean},
-                     {"default_overwrite_mode", ValueKind::Integer},
+                     {"default_overwrite_mode", ValueKind::Code},
                      {"license_accept_caption", ValueKind::Boolean}})) {
             t.SilentFlag = f.Bool("silent") ? 1 : 0;
             t.RequireAdmin = f.Bool("require_admin") ? 1 : 0;
             t.CollectSystemInfo = f.Bool("collect_system_info") ? 1 : 0;
             t.InnerInstaller = f.Bool("inner_installer") ? 1 : 0;
-            t.DefaultOverwriteMode = f.Number("default_overwrite_mode", 0, 15, 0);
+            t.DefaultOverwriteMode = f.Code("default_overwrite_mode", DefaultOverwriteModeNames(), 15, 0);
             t.LicenseAcceptCaption = f.Bool("license_accept_caption") ? 1 : 0;
         }
     }

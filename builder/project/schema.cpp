@@ -13,6 +13,7 @@ static const char* KindName(ValueKind k) {
         case ValueKind::Table: return "a table";
         case ValueKind::ArrayOfTables: return "an array of tables";
         case ValueKind::StringOrArray: return "a string or an array of strings";
+        case ValueKind::Code: return "a name or an integer";
         case ValueKind::Any: return "a value";
     }
     return "a value";
@@ -27,6 +28,7 @@ static bool KindMatches(const toml::node& n, ValueKind k) {
         case ValueKind::Table: return n.is_table();
         case ValueKind::ArrayOfTables: return n.is_array_of_tables();
         case ValueKind::StringOrArray: return n.is_string() || n.is_array();
+        case ValueKind::Code: return n.is_integer() || n.is_string();
         case ValueKind::Any: return true;
     }
     return false;

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-enum class ValueKind { String, Integer, Boolean, Array, Table, ArrayOfTables, StringOrArray, Any };
+enum class ValueKind { String, Integer, Boolean, Array, Table, ArrayOfTables, StringOrArray, Code, Any };
+// Code: an integer, or a name from the key's table (Fields::Code).
 
 struct KeySpec {
     const char* name;

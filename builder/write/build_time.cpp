@@ -1,5 +1,6 @@
 #include "write/build_time.h"
 
+#include <chrono>
 #include <cstdlib>
 
 bool BuildTimeSeconds(uint64_t& seconds, std::string& error) {
@@ -15,6 +16,14 @@ bool BuildTimeSeconds(uint64_t& seconds, std::string& error) {
         v = v * 10 + (uint64_t)(*p - '0');
     }
     seconds = v;
+    return true;
+}
+
+bool BuildTimeOrClock(uint64_t& seconds, std::string& error) {
+    const char* env = std::getenv("SOURCE_DATE_EPOCH");
+    if (env && *env) return BuildTimeSeconds(seconds, error);
+    auto now = std::chrono::system_clock::now().time_since_epoch();
+    seconds = (uint64_t)std::chrono::duration_cast<std::chrono::seconds>(now).count();
     return true;
 }
 

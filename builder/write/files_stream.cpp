@@ -27,6 +27,7 @@
 #include "format/file_stream_layout.h"
 #include "format/package_layout.h"
 #include "format/path_permutation.h"
+#include "write/build_time.h"
 #include "write/files_stream.h"
 #include "pe/pe_version.h"
 
@@ -288,15 +289,17 @@ void Prepare(const ResolvedFile& f, uint64_t size, const FileDataOptions& o, con
              Prepared& p) {
     const FileSpec& s = *f.spec;
     uint32_t flags = s.fileFlags | (s.overwriteMode << layout::kFileOverwriteShift);
+    // Installed files carry the entry's time unless the project says not to.
+    if (o.times != FileTimes::Install) flags |= layout::kFileSetLastWriteTime;
     PeVersion v;
-    uint64_t mtime = 0;
+    uint64_t mtime = o.times == FileTimes::Build ? o.buildTime : 0;
     if (s.storage == FileSpec::External) {
         flags |= layout::kFileExternal;
         p.data.assign(f.sourcePath.begin(), f.sourcePath.end());
         p.dataSize = p.data.size();
     } else {
         struct stat st;
-        if (stat(f.sourcePath.c_str(), &st) == 0) mtime = FileTimeOf(st.st_mtime);
+        if (o.times != FileTimes::Build && stat(f.sourcePath.c_str(), &st) == 0) mtime = FileTimeOf(st.st_mtime);
         p.sourceSize = size;
         int level = s.level >= 0 ? s.level : o.level;
         if (s.storage == FileSpec::Raw) flags |= layout::kFileStored;  // no checksum: asked for by the project
@@ -788,6 +791,12 @@ bool AppendFileStream(PackageWriter& w, const Project& project, const std::vecto
     if (project.files.empty()) return true;
     auto start = std::chrono::steady_clock::now();
     FileDataOptions o = project.fileData;
+    o.times = project.fileTimes;
+    if (o.times == FileTimes::Build) {
+        uint64_t seconds = 0;
+        if (!BuildTimeOrClock(seconds, error)) return false;
+        o.buildTime = ToFileTime(seconds);
+    }
     if (o.scratchFolder.empty()) {
         size_t slash = outputs.outPath.find_last_of('/');
         o.scratchFolder = slash == std::string::npos ? "." : slash == 0 ? "/" : outputs.outPath.substr(0, slash);

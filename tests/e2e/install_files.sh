@@ -23,7 +23,8 @@ printf 'not for this system\n' > "$src/conditional.txt"
 printf 'no installation type\n' > "$src/untyped.txt"
 printf 'attributes\n' > "$src/attributes.txt"
 printf 'dated\n' > "$src/dated.txt"
-touch -d '2001-02-03 04:05:06 UTC' "$src/dated.txt" "$src/attributes.txt"
+touch -d '2001-02-03 04:05:06 UTC' "$src/dated.txt"
+touch -d '2002-03-04 05:06:07 UTC' "$src/attributes.txt"
 # The external entry's source lies on the "installation media".
 mkdir -p "$DRIVE_C/media"
 head -c 40000 /dev/urandom > "$DRIVE_C/media/external.bin"
@@ -119,6 +120,9 @@ expect_eq "$(attrs empty.txt)" 0 "no attributes asked: none set"
 # 2001-02-03 04:05:06 UTC as a FILETIME.
 want=$(printf '%016x' $(( (981173106 + 11644473600) * 10000000 )))
 expect_eq "$(mtime dated.txt)" "$want" "last-write time of the entry"
-[ "$(mtime attributes.txt)" = "$want" ] && fail "a file without set_last_write_time got the entry's time"
-echo "ok: a file without set_last_write_time keeps the time of its writing"
+# Without flags the entry still carries its source file's time, and the
+# installed file takes it ([options] file_times = "source", the default).
+want=$(printf '%016x' $(( (1015218367 + 11644473600) * 10000000 )))
+expect_eq "$(mtime attributes.txt)" "$want" "last-write time of a file without flags: its source's"
+echo "ok: installed files keep their source files' times by default"
 exit 0

@@ -122,21 +122,21 @@ TEST(ProjectTargets, RefusedWithTheirLine) {
         // the registry: removal codes that delete a root or a shared key
         {"[[registry]]\nroot = \"HKCU\"\nkey = \"Software\"\nremoval = 4\n",
          "p.toml:6:11: [[registry]] #1 removal: 4 would delete \"Software\", a root or a registry key that the "
-         "system and other programs share; use removal 0 or 1 and remove your own subkey instead"},
+         "system and other programs share; use removal \"if_created\" or \"keep\" and remove your own subkey instead"},
         {"[[registry]]\nroot = \"HKLM\"\nkey = \"software\\\\microsoft\\\\windows\\\\currentversion\\\\run\"\nremoval = 2\n",
          "p.toml:6:11: [[registry]] #1 removal: 2 would delete \"software\\microsoft\\windows\\currentversion\\run\", "
-         "a root or a registry key that the system and other programs share; use removal 0 or 1 and remove your own "
+         "a root or a registry key that the system and other programs share; use removal \"if_created\" or \"keep\" and remove your own "
          "subkey instead"},
         {"[[registry]]\nroot = \"HKCU\"\nkey = \"Software\"\n[[registry.subkeys]]\nkey = \"Classes\"\nremoval = 3\n",
          "p.toml:8:11: [[registry]] #1 subkey #1 removal: 3 would delete \"Software\\Classes\", a root or a "
-         "registry key that the system and other programs share; use removal 0 or 1 and remove your own subkey "
+         "registry key that the system and other programs share; use removal \"if_created\" or \"keep\" and remove your own subkey "
          "instead"},
         {"[[registry]]\nroot = \"HKCR\"\nkey = \"CLSID\"\nremoval = 4\n",
          "p.toml:6:11: [[registry]] #1 removal: 4 would delete \"CLSID\", a root or a registry key that the "
-         "system and other programs share; use removal 0 or 1 and remove your own subkey instead"},
+         "system and other programs share; use removal \"if_created\" or \"keep\" and remove your own subkey instead"},
         {"[[registry]]\nroot = \"HKU\"\nkey = \".DEFAULT\"\nremoval = 4\n",
          "p.toml:6:11: [[registry]] #1 removal: 4 would delete \".DEFAULT\", a root or a registry key that the "
-         "system and other programs share; use removal 0 or 1 and remove your own subkey instead"},
+         "system and other programs share; use removal \"if_created\" or \"keep\" and remove your own subkey instead"},
     };
     for (const Case& c : cases) {
         std::string error, leftovers;

@@ -126,13 +126,15 @@ def part_fits(part, kind):
         return part == "array of tables"
     if kind == "Array":
         return part.startswith("array of ") and part != "array of tables"
+    if kind == "Code":
+        return part in ("name", "integer")
     if kind == "StringOrArray":
         return part == "text" or (part.startswith("array of ") and part != "array of tables")
     return False
 
 
 REPO_PATH = re.compile(r'\b((?:builder|runtime|format|tests|examples|scripts|sdk|uninstaller)/[A-Za-z0-9_./-]*[A-Za-z0-9_/])')
-KNOWN_PARTS = re.compile(r'text|integer|boolean|table|array of (tables|texts|integers|arrays)')
+KNOWN_PARTS = re.compile(r'text|name|integer|boolean|table|array of (tables|texts|integers|arrays)')
 
 
 def check_keys(root):
