@@ -6,6 +6,7 @@
 #include "inspect/inspect.h"
 #include "inspect/inspect_files.h"
 
+#include <cstring>
 #include <string>
 
 #include "pe/build_options.h"
@@ -74,9 +75,7 @@ std::string Q(const ByteString& s) { return QuoteBytes(s); }
 
 std::string Cond(const ConditionSet* c) {
     if (!c) return "always";
-    char buf[32];
-    std::snprintf(buf, sizeof(buf), "flags 0x%08X", c->conditionFlags);
-    std::string s = buf;
+    std::string s = "on " + BitNames(c->conditionFlags, kConditionBits, kConditionBitCount, "+");
     for (uint32_t i = 0; i < c->count; i++) {
         const Condition& k = c->comparisons[i];
         std::string op = k.op < 8 ? kOperators[k.op] : "op" + std::to_string(k.op);
@@ -159,6 +158,29 @@ const char* TocResultText(int32_t r) {
     return "?";
 }
 
+// The names of the set bits of `word` from the settings that store its flags
+// ("DestinationFromRegistry, TwoProgressBars"), "none" when it is 0.
+std::string FlagNames(const SettingField (&fields)[kSettingCount], const uint32_t* word) {
+    BitName names[32];
+    uint32_t n = 0;
+    for (const SettingField& f : fields) {
+        if (f.kind != kSettingFlag || f.word != word || f.unused || n == 32) continue;
+        const char* dot = std::strchr(f.name, '.');
+        names[n++] = BitName{f.bit, dot ? dot + 1 : f.name};
+    }
+    return BitNames(*word, names, n);
+}
+
+// The bits of the settings that are bit words, by name (" = Music, Update").
+std::string WordMeaning(const SettingField& f) {
+    const char* name = f.name;
+    if (std::strcmp(name, "PackageKind") == 0)
+        return " " + BitNames(*f.word, kPackageKindBits, kPackageKindBitCount);
+    if (std::strcmp(name, "UserInfoFields") == 0)
+        return " " + BitNames(*f.word, kUserInfoBits, kUserInfoBitCount);
+    return "";
+}
+
 void PrintToc(FILE* out) {
     SetupState& s = g_Setup;
     Toc& t = s.Toc;
@@ -166,15 +188,23 @@ void PrintToc(FILE* out) {
     SettingField fields[kSettingCount];
     GetSettingFields(t, SettingHomesOf(s), fields);
     for (const SettingField& f : fields) {
-        if (f.kind == kSettingText)
+        if (f.unused) {
+            // Stored and kept without meaning: shown only when a build set it.
+            if (f.kind == kSettingFlag && (*f.word & f.bit))
+                std::fprintf(out, "  %3u %s\n", f.number, BitNames(f.bit, nullptr, 0).c_str());
+            else if (f.kind == kSettingWord && *f.word)
+                std::fprintf(out, "  %3u unused setting %u = %u (0x%X)\n", f.number, f.number, *f.word, *f.word);
+        } else if (f.kind == kSettingText) {
             std::fprintf(out, "  %3u %s = %s\n", f.number, f.name, Q(*f.text).c_str());
-        else if (f.kind == kSettingWord)
-            std::fprintf(out, "  %3u %s = %u (0x%X)\n", f.number, f.name, *f.word, *f.word);
-        else
+        } else if (f.kind == kSettingWord) {
+            std::fprintf(out, "  %3u %s = %u (0x%X)%s\n", f.number, f.name, *f.word, *f.word,
+                         WordMeaning(f).c_str());
+        } else {
             std::fprintf(out, "  %3u %s = %d\n", f.number, f.name, (*f.word & f.bit) ? 1 : 0);
+        }
     }
-    std::fprintf(out, "  Options = 0x%08X\n  BackgroundOptions = 0x%X\n  silent = %d\n", s.Options,
-                 t.BackgroundOptions, s.Silent);
+    std::fprintf(out, "  Options = %s\n  BackgroundOptions = %s\n  silent = %d\n",
+                 FlagNames(fields, &s.Options).c_str(), FlagNames(fields, &t.BackgroundOptions).c_str(), s.Silent);
     std::fprintf(out, "registry items: %u\n", s.RegistryItemCounter);
     for (int i = 0; i < 4; i++) {
         std::fprintf(out, "  %s (0x%08X)\n", kRootNames[i], t.RegistryTrees[i].root);
@@ -224,6 +254,9 @@ void PrintLanguageSets(const char* path, FILE* out) {
 
 namespace {
 
+const BitName kBuildOptionBits[] = {{layout::buildopts::kDeploymentExitCodes, "DeploymentExitCodes"}};
+std::string BuildOptionNames(uint32_t flags) { return BitNames(flags, kBuildOptionBits, 1); }
+
 // The build-options slot of the runtime part (the bytes before the first
 // stored part, the table of contents).
 void PrintBuildOptions(const char* path, uint32_t runtimeEnd, FILE* out) {
@@ -235,7 +268,7 @@ void PrintBuildOptions(const char* path, uint32_t runtimeEnd, FILE* out) {
         std::fprintf(out, "build options: none (no slot)\n");
         return;
     }
-    std::fprintf(out, "build options: 0x%08X\n  deployment exit codes: %s\n", (uint32_t)flags,
+    std::fprintf(out, "build options: %s\n  deployment exit codes: %s\n", BuildOptionNames((uint32_t)flags).c_str(),
                  (flags & layout::buildopts::kDeploymentExitCodes) ? "yes" : "no");
 }
 
