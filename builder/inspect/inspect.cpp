@@ -42,9 +42,6 @@ const HeaderField kHeaderFields[] = {
     {layout::hdr::kSelfOffset, "header offset"},
 };
 
-const char* const kRootNames[4] = {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE",
-                                   "HKEY_USERS"};
-const char* const kOperators[8] = {"==", "!=", ">", "<", ">=", "<=", "contains", "&"};
 
 // The folder placeholders that the variable reader substitutes: set to their
 // own names, so the stored texts show through unchanged.
@@ -308,10 +305,7 @@ void PrintExecutableResources(const char* path, FILE* out) {
 
 }  // namespace
 
-bool InspectSetup(const char* path, FILE* out) {
-    // An uninstaller carries a log instead of a package.
-    InspectLogResult log = InspectUninstallLog(path, out);
-    if (log != kNoLogHere) return log == kLogShown;
+bool LocateSetupForInspect(const char* path) {
     // Silent: the locator's boxes are the end user's words; the builder says
     // what it found in its own.
     uint8_t silent = g_Setup.Silent;
@@ -323,6 +317,23 @@ bool InspectSetup(const char* path, FILE* out) {
                      LocateResultText(r), r);
         return false;
     }
+    return true;
+}
+
+int32_t ReadTocForInspect(const char* path) {
+    for (const FolderName& f : kFolderNames) (g_Setup.*f.value).Assign(f.name);
+    ClearToc();
+    g_Setup.Silent = 0;
+    return ReadTocFrom(path);
+}
+
+const char* TocResultName(int32_t r) { return TocResultText(r); }
+
+bool InspectSetup(const char* path, FILE* out) {
+    // An uninstaller carries a log instead of a package.
+    InspectLogResult log = InspectUninstallLog(path, out);
+    if (log != kNoLogHere) return log == kLogShown;
+    if (!LocateSetupForInspect(path)) return false;
     const ByteString& h = g_Setup.PackageHeader;
     std::fprintf(out, "package header: %u bytes\n", h.Length);
     for (const HeaderField& f : kHeaderFields)
@@ -331,10 +342,7 @@ bool InspectSetup(const char* path, FILE* out) {
     PrintBuildOptions(path, h.ReadU32BE(layout::hdr::kTocOffset), out);
     PrintExecutableResources(path, out);
 
-    for (const FolderName& f : kFolderNames) (g_Setup.*f.value).Assign(f.name);
-    ClearToc();
-    g_Setup.Silent = 0;
-    int32_t toc = ReadTocFrom(path);
+    int32_t toc = ReadTocForInspect(path);
     std::fprintf(out, "table of contents: %d (%s)\n", toc, TocResultText(toc));
     if (toc != kTocOk) return false;
     PrintToc(out);

@@ -6,7 +6,6 @@
 
 namespace {
 
-const char* const kRootNames[4] = {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE", "HKEY_USERS"};
 // The flags of a logged key or value (format/uninstall_log.h).
 const BitName kLogFlagBits[] = {
     {ulog::kFlagRemove, "Remove"},

@@ -23,23 +23,28 @@ std::string QuoteBytes(const ByteString& s) {
     return out + "\"";
 }
 
-std::string BitNames(uint32_t word, const BitName* table, uint32_t count, const char* separator) {
-    if (word == 0) return "none";
-    std::string out;
+std::vector<std::string> BitList(uint32_t word, const BitName* table, uint32_t count) {
+    std::vector<std::string> out;
     uint32_t named = 0;
     for (uint32_t i = 0; i < count; i++) {
         named |= table[i].bit;
-        if (!(word & table[i].bit)) continue;
-        if (!out.empty()) out += separator;
-        out += table[i].name;
+        if (word & table[i].bit) out.push_back(table[i].name);
     }
-    for (uint32_t n = 0; n < 32; n++) {
-        if (!(word & (1u << n)) || (named & (1u << n))) continue;
-        if (!out.empty()) out += separator;
-        out += "unused bit " + std::to_string(n);
-    }
+    for (uint32_t n = 0; n < 32; n++)
+        if ((word & (1u << n)) && !(named & (1u << n))) out.push_back("unused bit " + std::to_string(n));
     return out;
 }
+
+std::string BitNames(uint32_t word, const BitName* table, uint32_t count, const char* separator) {
+    if (word == 0) return "none";
+    std::string out;
+    for (const std::string& name : BitList(word, table, count)) out += (out.empty() ? "" : separator) + name;
+    return out;
+}
+
+const char* const kRootNames[4] = {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE",
+                                   "HKEY_USERS"};
+const char* const kOperators[8] = {"==", "!=", ">", "<", ">=", "<=", "contains", "&"};
 
 #define COUNT(t) (sizeof(t) / sizeof((t)[0]))
 

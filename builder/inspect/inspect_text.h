@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "foundation/byte_string.h"
 
@@ -20,6 +21,13 @@ struct BitName {
 // "none" when the word is 0; a set bit the table does not name appears as
 // "unused bit N" (N = 0 .. 31) after the named ones.
 std::string BitNames(uint32_t word, const BitName* table, uint32_t count, const char* separator = ", ");
+
+// The same names as a list (empty when the word is 0).
+std::vector<std::string> BitList(uint32_t word, const BitName* table, uint32_t count);
+
+// The registry roots in stored order, and the comparison operators by code.
+extern const char* const kRootNames[4];
+extern const char* const kOperators[8];
 
 // The bits every part of `inspect` names (format/toc_bits.h,
 // format/file_stream_layout.h), and the file attribute bits.

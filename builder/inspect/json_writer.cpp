@@ -77,3 +77,8 @@ void JsonWriter::Bool(bool b) {
     BeforeValue();
     out += b ? "true" : "false";
 }
+
+void JsonWriter::Null() {
+    BeforeValue();
+    out += "null";
+}

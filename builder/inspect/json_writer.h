@@ -24,6 +24,7 @@ struct JsonWriter {
     void Bytes(const ByteString& s);
     void Number(int64_t n);
     void Bool(bool b);
+    void Null();
 
     // Shorthands for a key and its value.
     void Field(const char* name, const std::string& s) { Key(name); Utf8(s); }
