@@ -42,8 +42,8 @@ TEST(InspectLog, ShowsTheLogOfAnUninstaller) {
     EXPECT_NE(out.find("  version         103\n"), std::string::npos) << out;
     EXPECT_NE(out.find("Files: 1\n  C:\\Demo\\a.exe\n"), std::string::npos) << out;
     EXPECT_NE(out.find("Shared: 1\n  C:\\Win\\s.ocx|ctrl\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("  HKEY_LOCAL_MACHINE\n    key \"Software\" flags 0x0\n      key \"Demo\" flags 0x3\n"
-                       "        value \"Path\" flags 0x1\n"),
+    EXPECT_NE(out.find("  HKEY_LOCAL_MACHINE\n    key \"Software\" flags none\n      key \"Demo\" flags Remove+Recorded\n"
+                       "        value \"Path\" flags Remove\n"),
               std::string::npos)
         << out;
 
