@@ -47,6 +47,15 @@ TEST(InspectLog, ShowsTheLogOfAnUninstaller) {
               std::string::npos)
         << out;
 
+    // inspect --json reads setups only: an uninstaller is refused, with
+    // nothing on standard output.
+    {
+        FILE* j = std::tmpfile();
+        EXPECT_FALSE(InspectSetupJson(path.c_str(), j));
+        EXPECT_EQ(std::ftell(j), 0L);
+        std::fclose(j);
+    }
+
     // The same file with its log block damaged is refused.
     std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
     f.seekp(70);
