@@ -1,7 +1,7 @@
 // zelvan-build: turns a project file into a setup executable.
 //
 //   zelvan-build PROJECT.toml -o OUT.exe [options]
-//   zelvan-build inspect SETUP.exe|UNINSTALLER.exe
+//   zelvan-build inspect [--json] SETUP.exe|UNINSTALLER.exe
 //   zelvan-build --help | --version
 //
 // Exit codes: 0 built (or inspected), 1 the build failed (project file,
@@ -30,7 +30,7 @@ namespace {
 const char kUsage[] =
     "usage: zelvan-build PROJECT.toml -o OUT.exe [--runtime PATH] [--level N] [--compressor libdeflate|zlib]\n"
     "                    [--volume-size BYTES] [--threads N]\n"
-    "       zelvan-build inspect SETUP.exe|UNINSTALLER.exe\n"
+    "       zelvan-build inspect [--json] SETUP.exe|UNINSTALLER.exe\n"
     "       zelvan-build --help | --version\n";
 
 const char kHelp[] =
@@ -55,7 +55,10 @@ const char kHelp[] =
     "  -h, --help              this text.\n"
     "  --version               the version of zelvan-build.\n"
     "\n"
-    "  inspect FILE            prints the package of a setup (or the log of an uninstaller).\n"
+    "  inspect FILE            prints the package of a setup (or the log of an uninstaller), every\n"
+    "                          setting, option and flag by name.\n"
+    "  inspect --json SETUP    the same content as one JSON document (UTF-8) on standard output, for\n"
+    "                          tools; setups only.\n"
     "\n"
     "Exit codes: 0 built (inspect: shown), 1 the build failed (a problem in the project file, an input or\n"
     "the output; one line \"FILE:LINE:COL: problem\" or \"FILE: problem\" on standard error), 2 the command\n"
@@ -139,7 +142,9 @@ int main(int argc, char** argv) {
     // resident size follows what the build holds.
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
     if (argc >= 2 && std::strcmp(argv[1], "inspect") == 0) {
-        if (argc != 3) return UsageError("inspect takes one file");
+        bool json = argc == 4 && std::strcmp(argv[2], "--json") == 0;
+        if (argc != 3 && !json) return UsageError("inspect takes one file (and --json before it)");
+        if (json) return InspectSetupJson(argv[3], stdout) ? 0 : 1;
         return InspectSetup(argv[2], stdout) ? 0 : 1;
     }
     std::string projectPath, outPath, runtimePath;

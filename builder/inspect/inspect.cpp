@@ -6,6 +6,7 @@
 #include "inspect/inspect.h"
 #include "inspect/inspect_files.h"
 
+#include <cstring>
 #include <string>
 
 #include "pe/build_options.h"
@@ -41,9 +42,6 @@ const HeaderField kHeaderFields[] = {
     {layout::hdr::kSelfOffset, "header offset"},
 };
 
-const char* const kRootNames[4] = {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE",
-                                   "HKEY_USERS"};
-const char* const kOperators[8] = {"==", "!=", ">", "<", ">=", "<=", "contains", "&"};
 
 // The folder placeholders that the variable reader substitutes: set to their
 // own names, so the stored texts show through unchanged.
@@ -74,9 +72,7 @@ std::string Q(const ByteString& s) { return QuoteBytes(s); }
 
 std::string Cond(const ConditionSet* c) {
     if (!c) return "always";
-    char buf[32];
-    std::snprintf(buf, sizeof(buf), "flags 0x%08X", c->conditionFlags);
-    std::string s = buf;
+    std::string s = "on " + BitNames(c->conditionFlags, kConditionBits, kConditionBitCount, "+");
     for (uint32_t i = 0; i < c->count; i++) {
         const Condition& k = c->comparisons[i];
         std::string op = k.op < 8 ? kOperators[k.op] : "op" + std::to_string(k.op);
@@ -159,6 +155,29 @@ const char* TocResultText(int32_t r) {
     return "?";
 }
 
+// The names of the set bits of `word` from the settings that store its flags
+// ("DestinationFromRegistry, TwoProgressBars"), "none" when it is 0.
+std::string FlagNames(const SettingField (&fields)[kSettingCount], const uint32_t* word) {
+    BitName names[32];
+    uint32_t n = 0;
+    for (const SettingField& f : fields) {
+        if (f.kind != kSettingFlag || f.word != word || f.unused || n == 32) continue;
+        const char* dot = std::strchr(f.name, '.');
+        names[n++] = BitName{f.bit, dot ? dot + 1 : f.name};
+    }
+    return BitNames(*word, names, n);
+}
+
+// The bits of the settings that are bit words, by name (" = Music, Update").
+std::string WordMeaning(const SettingField& f) {
+    const char* name = f.name;
+    if (std::strcmp(name, "PackageKind") == 0)
+        return " " + BitNames(*f.word, kPackageKindBits, kPackageKindBitCount);
+    if (std::strcmp(name, "UserInfoFields") == 0)
+        return " " + BitNames(*f.word, kUserInfoBits, kUserInfoBitCount);
+    return "";
+}
+
 void PrintToc(FILE* out) {
     SetupState& s = g_Setup;
     Toc& t = s.Toc;
@@ -166,15 +185,23 @@ void PrintToc(FILE* out) {
     SettingField fields[kSettingCount];
     GetSettingFields(t, SettingHomesOf(s), fields);
     for (const SettingField& f : fields) {
-        if (f.kind == kSettingText)
+        if (f.unused) {
+            // Stored and kept without meaning: shown only when a build set it.
+            if (f.kind == kSettingFlag && (*f.word & f.bit))
+                std::fprintf(out, "  %3u %s\n", f.number, BitNames(f.bit, nullptr, 0).c_str());
+            else if (f.kind == kSettingWord && *f.word)
+                std::fprintf(out, "  %3u unused setting %u = %u (0x%X)\n", f.number, f.number, *f.word, *f.word);
+        } else if (f.kind == kSettingText) {
             std::fprintf(out, "  %3u %s = %s\n", f.number, f.name, Q(*f.text).c_str());
-        else if (f.kind == kSettingWord)
-            std::fprintf(out, "  %3u %s = %u (0x%X)\n", f.number, f.name, *f.word, *f.word);
-        else
+        } else if (f.kind == kSettingWord) {
+            std::fprintf(out, "  %3u %s = %u (0x%X)%s\n", f.number, f.name, *f.word, *f.word,
+                         WordMeaning(f).c_str());
+        } else {
             std::fprintf(out, "  %3u %s = %d\n", f.number, f.name, (*f.word & f.bit) ? 1 : 0);
+        }
     }
-    std::fprintf(out, "  Options = 0x%08X\n  BackgroundOptions = 0x%X\n  silent = %d\n", s.Options,
-                 t.BackgroundOptions, s.Silent);
+    std::fprintf(out, "  Options = %s\n  BackgroundOptions = %s\n  silent = %d\n",
+                 FlagNames(fields, &s.Options).c_str(), FlagNames(fields, &t.BackgroundOptions).c_str(), s.Silent);
     std::fprintf(out, "registry items: %u\n", s.RegistryItemCounter);
     for (int i = 0; i < 4; i++) {
         std::fprintf(out, "  %s (0x%08X)\n", kRootNames[i], t.RegistryTrees[i].root);
@@ -224,6 +251,9 @@ void PrintLanguageSets(const char* path, FILE* out) {
 
 namespace {
 
+const BitName kBuildOptionBits[] = {{layout::buildopts::kDeploymentExitCodes, "DeploymentExitCodes"}};
+std::string BuildOptionNames(uint32_t flags) { return BitNames(flags, kBuildOptionBits, 1); }
+
 // The build-options slot of the runtime part (the bytes before the first
 // stored part, the table of contents).
 void PrintBuildOptions(const char* path, uint32_t runtimeEnd, FILE* out) {
@@ -235,7 +265,7 @@ void PrintBuildOptions(const char* path, uint32_t runtimeEnd, FILE* out) {
         std::fprintf(out, "build options: none (no slot)\n");
         return;
     }
-    std::fprintf(out, "build options: 0x%08X\n  deployment exit codes: %s\n", (uint32_t)flags,
+    std::fprintf(out, "build options: %s\n  deployment exit codes: %s\n", BuildOptionNames((uint32_t)flags).c_str(),
                  (flags & layout::buildopts::kDeploymentExitCodes) ? "yes" : "no");
 }
 
@@ -275,10 +305,7 @@ void PrintExecutableResources(const char* path, FILE* out) {
 
 }  // namespace
 
-bool InspectSetup(const char* path, FILE* out) {
-    // An uninstaller carries a log instead of a package.
-    InspectLogResult log = InspectUninstallLog(path, out);
-    if (log != kNoLogHere) return log == kLogShown;
+bool LocateSetupForInspect(const char* path) {
     // Silent: the locator's boxes are the end user's words; the builder says
     // what it found in its own.
     uint8_t silent = g_Setup.Silent;
@@ -290,6 +317,23 @@ bool InspectSetup(const char* path, FILE* out) {
                      LocateResultText(r), r);
         return false;
     }
+    return true;
+}
+
+int32_t ReadTocForInspect(const char* path) {
+    for (const FolderName& f : kFolderNames) (g_Setup.*f.value).Assign(f.name);
+    ClearToc();
+    g_Setup.Silent = 0;
+    return ReadTocFrom(path);
+}
+
+const char* TocResultName(int32_t r) { return TocResultText(r); }
+
+bool InspectSetup(const char* path, FILE* out) {
+    // An uninstaller carries a log instead of a package.
+    InspectLogResult log = InspectUninstallLog(path, out);
+    if (log != kNoLogHere) return log == kLogShown;
+    if (!LocateSetupForInspect(path)) return false;
     const ByteString& h = g_Setup.PackageHeader;
     std::fprintf(out, "package header: %u bytes\n", h.Length);
     for (const HeaderField& f : kHeaderFields)
@@ -298,10 +342,7 @@ bool InspectSetup(const char* path, FILE* out) {
     PrintBuildOptions(path, h.ReadU32BE(layout::hdr::kTocOffset), out);
     PrintExecutableResources(path, out);
 
-    for (const FolderName& f : kFolderNames) (g_Setup.*f.value).Assign(f.name);
-    ClearToc();
-    g_Setup.Silent = 0;
-    int32_t toc = ReadTocFrom(path);
+    int32_t toc = ReadTocForInspect(path);
     std::fprintf(out, "table of contents: %d (%s)\n", toc, TocResultText(toc));
     if (toc != kTocOk) return false;
     PrintToc(out);

@@ -1,16 +1,15 @@
 #include "inspect/inspect_files.h"
 
-#include "stream/file_stream.h"
 #include "format/file_stream_layout.h"
 #include "format/package_layout.h"
 #include "foundation/state/setup_state.h"
+#include "inspect/inspect_text.h"
 #include "text/text_platform.h"
 #include "text/value_format.h"
 
-bool InspectFileStream(const char* path, FILE* out) {
+bool WalkFileStream(const char* path, const FileEntryVisitor& each) {
     SetupState& s = g_Setup;
     uint32_t count = s.PackageHeader.ReadU32BE(layout::hdr::kFileCount);
-    std::fprintf(out, "file stream: %u entries\n", count);
     if (count == 0) return true;
     s.CurrentVolume = 1;
     s.CurrentVolumePath = path;
@@ -27,16 +26,7 @@ bool InspectFileStream(const char* path, FILE* out) {
             break;
         }
         UnpermuteBytes(target);
-        const char* storage = (e.fileFlags & layout::kFileExternal) ? "external"
-                              : (e.fileFlags & layout::kFileStored) ? "raw"
-                                                                    : "compressed";
-        std::fprintf(out, "  #%u %s %s %u bytes, flags 0x%X (overwrite %u), attributes 0x%X, component %u, types %u,"
-                     " version %u.%u.%u.%u, translation 0x%08X, volumes %u-%u",
-                     i + 1, target.CStr(), storage, e.dataSize, e.fileFlags & 0xFFF, e.OverwriteMode(), e.attributeFlags,
-                     e.componentIndex, e.installTypes, e.versionMS >> 16, e.versionMS & 0xFFFF, e.versionLS >> 16,
-                     e.versionLS & 0xFFFF, e.translation, s.CurrentVolume, s.CurrentVolume + e.VolumeCount - 1);
-        if (e.condition) std::fprintf(out, ", condition 0x%08X with %u comparisons", e.conditionFlags, e.condition->count);
-        std::fprintf(out, "\n");
+        each(i + 1, e, target, s.CurrentVolume, s.CurrentVolume + e.VolumeCount - 1);
         // The next entry: the end of this one's data, in its last volume.
         s.CurrentVolume += e.VolumeCount - 1;
         if (e.VolumeCount > 1) {
@@ -51,4 +41,31 @@ bool InspectFileStream(const char* path, FILE* out) {
     }
     FreeFileEntry(e);
     return ok;
+}
+
+const char* StorageOf(const FileEntry& e) {
+    return (e.fileFlags & layout::kFileExternal) ? "external"
+           : (e.fileFlags & layout::kFileStored) ? "raw"
+                                                 : "compressed";
+}
+
+bool InspectFileStream(const char* path, FILE* out) {
+    std::fprintf(out, "file stream: %u entries\n", g_Setup.PackageHeader.ReadU32BE(layout::hdr::kFileCount));
+    return WalkFileStream(path, [out](uint32_t n, const FileEntry& e, const ByteString& target, uint32_t first,
+                                      uint32_t last) {
+        // Storage and overwrite mode are printed apart from the other flags.
+        uint32_t flags = e.fileFlags & 0xFFF & ~(layout::kFileStored | layout::kFileExternal);
+        std::fprintf(out, "  #%u %s %s %u bytes, flags %s, overwrite %u, attributes %s, component %u, types %u,"
+                     " version %u.%u.%u.%u, translation 0x%08X, volumes %u-%u",
+                     n, ByteString(target).CStr(), StorageOf(e), e.dataSize,
+                     BitNames(flags, kFileFlagBits, kFileFlagBitCount, "+").c_str(), e.OverwriteMode(),
+                     BitNames(e.attributeFlags, kAttributeBits, kAttributeBitCount, "+").c_str(), e.componentIndex,
+                     e.installTypes, e.versionMS >> 16, e.versionMS & 0xFFFF, e.versionLS >> 16, e.versionLS & 0xFFFF,
+                     e.translation, first, last);
+        if (e.condition)
+            std::fprintf(out, ", condition on %s with %u comparisons",
+                         BitNames(e.conditionFlags, kConditionBits, kConditionBitCount, "+").c_str(),
+                         e.condition->count);
+        std::fprintf(out, "\n");
+    });
 }

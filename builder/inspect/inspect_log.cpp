@@ -1,21 +1,30 @@
 #include "inspect/inspect_log.h"
 
 #include "format/uninstall_log.h"
+#include "inspect/inspect_text.h"
 #include "uninstall/log_reader.h"
 
 namespace {
 
-const char* const kRootNames[4] = {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE", "HKEY_USERS"};
+// The flags of a logged key or value (format/uninstall_log.h).
+const BitName kLogFlagBits[] = {
+    {ulog::kFlagRemove, "Remove"},
+    {ulog::kFlagRecorded, "Recorded"},
+    {ulog::kFlagRemoveTree, "RemoveTree"},
+    {ulog::kFlagCode3, "Code3"},
+};
+std::string LogFlags(uint32_t flags) { return BitNames(flags, kLogFlagBits, sizeof(kLogFlagBits) / sizeof(kLogFlagBits[0]), "+"); }
+
 const char* const kSectionNames[4] = {"Shared", "Backups", "Files", "Directories"};
 
 void PrintKey(FILE* out, const LoggedKey& key, int depth) {
     for (int32_t i = 0; i < key.values.Count; i++) {
         const LoggedValue* v = (const LoggedValue*)key.values.At(i);
-        std::fprintf(out, "%*svalue \"%s\" flags 0x%X\n", depth * 2, "", ByteString(v->name).CStr(), v->flags);
+        std::fprintf(out, "%*svalue \"%s\" flags %s\n", depth * 2, "", ByteString(v->name).CStr(), LogFlags(v->flags).c_str());
     }
     for (int32_t i = 0; i < key.subkeys.Count; i++) {
         const LoggedKey* k = (const LoggedKey*)key.subkeys.At(i);
-        std::fprintf(out, "%*skey \"%s\" flags 0x%X\n", depth * 2, "", ByteString(k->name).CStr(), k->flags);
+        std::fprintf(out, "%*skey \"%s\" flags %s\n", depth * 2, "", ByteString(k->name).CStr(), LogFlags(k->flags).c_str());
         PrintKey(out, *k, depth + 1);
     }
 }

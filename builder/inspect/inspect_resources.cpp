@@ -50,7 +50,7 @@ bool PrintResources(const char* path, FILE* out) {
         const PageRecord* p = (const PageRecord*)pages.At(i);
         std::fprintf(out, "    #%d type %u show_once %u template %u bytes condition %s\n", i + 1, p->Type,
                      p->ShowOnce, p->Template.Length,
-                     p->condition ? ("flags " + std::to_string(p->condition->conditionFlags) + ", " +
+                     p->condition ? ("on " + BitNames(p->condition->conditionFlags, kConditionBits, kConditionBitCount, "+") + ", " +
                                      std::to_string(p->condition->count) + " comparisons")
                                         .c_str()
                                   : "none");

@@ -22,6 +22,7 @@ struct SettingField {
     ByteString* text;
     uint32_t* word;
     uint32_t bit;
+    bool unused;       // stored and kept, with no behaviour (`inspect` shows it only when set)
 };
 
 static const uint32_t kSettingCount = 104;

@@ -154,7 +154,7 @@ grep -qxF '  uninstall root  (none: rollback log)' "$SCRATCH/rollback1.txt" || f
 for entry in 'C:\plugin\file.txt' 'C:\plugin\made\by\plugin' 'C:\plugin\made'; do
   grep -qxF "  $entry" "$SCRATCH/rollback1.txt" || fail "rollback log lacks '$entry': $(cat "$SCRATCH/rollback1.txt")"
 done
-grep -q 'key "PluginKey" flags 0x3' "$SCRATCH/rollback1.txt" || fail "rollback log lacks slot 1's key"
+grep -q 'key "PluginKey" flags Remove+Recorded' "$SCRATCH/rollback1.txt" || fail "rollback log lacks slot 1's key"
 echo "ok: the exit path ran the uninstaller silently with a rollback log of what the plug-in recorded"
 wine_run 120 "$SCRATCH/stop.exe" /SILENT /REVERT
 expect_eq "$WINE_RC" 1 "the same failure with /REVERT exits 1"
@@ -186,12 +186,12 @@ for entry in 'C:\Zelvan Run\tool.exe' 'C:\Zelvan Run\docs\readme.txt' 'C:\Zelvan
 done
 # The faulting plug-in's run made the key: it existed, so only the value
 # goes. The parent that the failing key's run made on its way is in the log
-# as made (flags 0x1), for the uninstaller to remove (the stand-in here only
+# as made (flags Remove), for the uninstaller to remove (the stand-in here only
 # keeps the log; registry_ini_shortcuts.sh runs the real one).
 registry=$(sed -n '/^Registry:/,$p' "$SCRATCH/rollback2.txt")
-existed=$'    key "Software" flags 0x0\n      key "Zelvan Run" flags 0x0\n        value "FromPlugin" flags 0x1'
+existed=$'    key "Software" flags none\n      key "Zelvan Run" flags none\n        value "FromPlugin" flags Remove'
 [[ "$registry" == *"$existed"* ]] || fail "the key that existed and the value the run set: $registry"
-grep -qxF '      key "Zelvan Run Bad" flags 0x1' <<<"$registry" || fail "the parent made on the way: $registry"
+grep -qxF '      key "Zelvan Run Bad" flags Remove' <<<"$registry" || fail "the parent made on the way: $registry"
 [ ! -e "$DRIVE_C/Zelvan Run/Uninstall.exe" ] || fail "a failed run left an uninstaller"
 echo "ok: the failed registry phase rolls back the files, folders and the value set in a key that existed"
 wine_run 120 "$SCRATCH/bad.exe" /SILENT /REVERT

@@ -42,10 +42,19 @@ TEST(InspectLog, ShowsTheLogOfAnUninstaller) {
     EXPECT_NE(out.find("  version         103\n"), std::string::npos) << out;
     EXPECT_NE(out.find("Files: 1\n  C:\\Demo\\a.exe\n"), std::string::npos) << out;
     EXPECT_NE(out.find("Shared: 1\n  C:\\Win\\s.ocx|ctrl\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("  HKEY_LOCAL_MACHINE\n    key \"Software\" flags 0x0\n      key \"Demo\" flags 0x3\n"
-                       "        value \"Path\" flags 0x1\n"),
+    EXPECT_NE(out.find("  HKEY_LOCAL_MACHINE\n    key \"Software\" flags none\n      key \"Demo\" flags Remove+Recorded\n"
+                       "        value \"Path\" flags Remove\n"),
               std::string::npos)
         << out;
+
+    // inspect --json reads setups only: an uninstaller is refused, with
+    // nothing on standard output.
+    {
+        FILE* j = std::tmpfile();
+        EXPECT_FALSE(InspectSetupJson(path.c_str(), j));
+        EXPECT_EQ(std::ftell(j), 0L);
+        std::fclose(j);
+    }
 
     // The same file with its log block damaged is refused.
     std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
