@@ -171,7 +171,9 @@ void ReadBackground(const toml::table& root, Project& p, Problem& pr) {
     t.GradientTop = f.Colour("gradient_top", 0x800000);      // #000080
     t.GradientMiddle = f.Colour("gradient_middle", 0xFF0000);  // #0000FF
     t.GradientBottom = f.Colour("gradient_bottom", 0x000000);
-    t.GradientMiddlePosition = f.Number("gradient_middle_position", 0, 100, 50);
+    // At 0 or 100 one of the gradient's two bands has no height to spread
+    // its colours over: the middle lies strictly inside.
+    t.GradientMiddlePosition = f.Number("gradient_middle_position", 1, 99, 50);
     t.PictureX = f.Number("picture_x", 0, 65535, 0);
     t.PictureY = f.Number("picture_y", 0, 65535, 0);
     t.TitleColour = f.Colour("title_colour", 0xFFFFFF);

@@ -5,6 +5,7 @@
 #include "project/project.h"
 #include "project/project_toc.h"
 #include "project/resources.h"
+#include "wizard/template.h"
 
 namespace {
 
@@ -46,6 +47,42 @@ std::string FileNode(Problem& pr, const toml::node& n, const Project& p, const s
     return path;
 }
 
+// What a template reader's result means, for a build error.
+struct TemplateFault {
+    int32_t code;
+    const char* reason;
+};
+const TemplateFault kTemplateFaults[] = {
+    {kTemplateBadMagic, "wrong magic: a page template starts with \"RTT\""},
+    {kTemplateDamaged, "damaged: it ends early, or a count or length runs past the end of the file"},
+    {kTemplateNoPage, "no page record of that type"},
+};
+
+// Reads the template file at `path` with the setup's own reader, so a
+// damaged template stops the build rather than the setup on the user's
+// machine. On a fault the first problem is set at the `template` key
+// ("template \"NAME\": REASON"). A path of "" (already refused) is skipped.
+void CheckTemplateFile(Fields& f, Problem& pr, const std::string& path) {
+    if (path.empty()) return;
+    std::string bytes;
+    if (FILE* file = std::fopen(path.c_str(), "rb")) {
+        char chunk[4096];
+        size_t got;
+        while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.append(chunk, got);
+        std::fclose(file);
+    }
+    PageTemplate parsed;
+    int32_t rc = ParseTemplate(ByteString::FromBytes(bytes.data(), (uint32_t)bytes.size()), parsed, nullptr);
+    if (rc == kTemplateOk) return;
+    const char* reason = "not a page template";
+    for (const TemplateFault& t : kTemplateFaults)
+        if (t.code == rc) reason = t.reason;
+    const toml::node* n = f.Node("template");
+    std::string message = "template \"" + f.Text("template") + "\": " + reason;
+    if (n) pr.At(*n, message);
+    else f.Fail("template", message);
+}
+
 void ReadPages(const toml::table& t, Project& p, Problem& pr) {
     const toml::array* list = t["page"].as_array();
     if (!list) return;
@@ -59,6 +96,7 @@ void ReadPages(const toml::table& t, Project& p, Problem& pr) {
         if (!f.Has("template")) f.Fail("template", "is required (a file with the page's template bytes)");
         if (!f.Has("type")) f.Fail("type", "is required (1 to 13 wizard pages, 14 uninstaller, others custom)");
         m.templateFile = FileKey(f, p, "template");
+        if (pr.ok()) CheckTemplateFile(f, pr, m.templateFile);
         m.type = f.Number("type", 1, 0x7FFFFFFF, 1);
         m.showOnce = f.Bool("show_once");
         m.condition = ReadCondition(f);

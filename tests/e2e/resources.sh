@@ -27,7 +27,15 @@ put('b.bmp', b'BM', 300)
 put('back.jpg', b'\xff\xd8\xff\xe0', 700)
 put('theme.mp3', b'ID3', 1500)
 put('setup.ttf', b'\x00\x01\x00\x00', 2000)
-put('welcome.bin', b'', 200)
+# A page template of one static text, bytes from the format of
+# runtime/wizard/template.h (the builder refuses a damaged one).
+def u32(v): return (v & 0xFFFFFFFF).to_bytes(4, 'big')
+def text(t): return u32(len(t)) + t
+page = b'RTT' + u32(5) + u32(0) + b''.join(u32(v) for v in (0x90C80000, 0, 0, 2, 0, 0, 0, 500, 360))
+page += (8).to_bytes(2, 'big') + (0).to_bytes(2, 'big') + text(b'Tahoma') + text(b'Welcome') + u32(1)
+page += b''.join(u32(v) for v in (0x50000000, 0, 1, 0, 1001, 20, 20, 460, 40, 0x1000000, 0x4000000, 0))
+page += text(b'Welcome') + u32(0xFFFFFFFE)
+open(os.path.join(d, 'welcome.bin'), 'wb').write(page)
 put('uninstall.exe', b'MZ', 4000)
 P
 cp "$PLUGINS"/plugin_record.dll "$PLUGINS"/test_imagelib.dll "$PLUGINS"/test_musiclib.dll \

@@ -3,6 +3,7 @@
 // codec expands every compressed item to the bytes it started from.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "package/resource_records.h"
 #include "write/package_writer.h"
 #include "project/project.h"
+#include "template_bytes.h"
 #include "test_files.h"
 
 namespace {
@@ -90,8 +92,10 @@ const Bytes kJpeg = Noise(6, 800, {0xFF, 0xD8, 0xFF, 0xE0});
 const Bytes kBitmapA = Noise(7, 600, {'B', 'M'});
 const Bytes kBitmapB = Noise(8, 64, {'B', 'M'});
 const Bytes kFont = Noise(9, 1500, {0, 1, 0, 0});
-const Bytes kTemplateA = Noise(10, 300);
-const Bytes kTemplateB = Noise(11, 1);
+// Page templates as the setup reads them (tests/host/template_bytes.h).
+Bytes TemplateFile(const templatebytes::Bytes& t) { return Bytes(t.b.begin(), t.b.end()); }
+const Bytes kTemplateA = TemplateFile(templatebytes::Template(5));
+const Bytes kTemplateB = TemplateFile(templatebytes::Template(1, {templatebytes::kBrowse}, "Custom"));
 
 const char kFullProject[] = R"([product]
 name = "Resources"
@@ -394,6 +398,45 @@ TEST_F(ResourcesTest, TruncatedRecordsAreDamaged) {
     EXPECT_EQ(ReadPageRecords(exe.c_str(), 0, 0, pages), kRecordsOk);
     EXPECT_EQ(ReadPageRecords(exe.c_str(), -5, 0, pages), kRecordsOk);
     EXPECT_EQ(pages.Count, 0);
+}
+
+// Every page template is read with the setup's own reader at build time:
+// a damaged one is an error at its `template` key naming the file and the
+// reason, and nothing is written.
+TEST_F(ResourcesTest, PageTemplatesAreCheckedAtBuildTime) {
+    std::string valid = templatebytes::Template(5).b;
+    std::string forged = templatebytes::Template(5, {}).b;
+    forged.replace(forged.size() - 4, 4, std::string("\x7F\xFF\xFF\xFF", 4));  // control count
+    std::string magic = valid;
+    magic[2] = 'X';
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* reason;  // null: the build succeeds
+    } cases[] = {
+        {"valid", valid, nullptr},
+        {"truncated", valid.substr(0, valid.size() - 1), "damaged"},
+        {"cut in the header", valid.substr(0, 20), "damaged"},
+        {"wrong magic", magic, "wrong magic"},
+        {"forged control count", forged, "damaged"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Put("t.bin", Bytes(c.bytes.begin(), c.bytes.end()));
+        std::remove((dir.path + "/setup.exe").c_str());
+        std::string error;
+        bool built = Build("[product]\nname = \"T\"\n[resources]\n[[resources.page]]\n"
+                           "template = \"t.bin\"\ntype = 2\n",
+                           error);
+        if (!c.reason) {
+            EXPECT_TRUE(built) << error;
+            continue;
+        }
+        EXPECT_FALSE(built);
+        EXPECT_NE(error.find("project.toml:5:12: template \"t.bin\": " + std::string(c.reason)), std::string::npos)
+            << error;
+        EXPECT_FALSE(FileExists(dir.path + "/setup.exe"));
+    }
 }
 
 TEST_F(ResourcesTest, ProjectErrorsNameTheLine) {
