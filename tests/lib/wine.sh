@@ -64,7 +64,21 @@ wine_fresh_prefix() {  # name
   rm -rf "$WINEPREFIX/drive_c/users"
   cp -a "$WINE_TEMPLATE/drive_c/users" "$WINEPREFIX/drive_c/users"
   wineserver -p  # stays up for the whole test: later starts are quick
-  at_exit "WINEPREFIX='$WINEPREFIX' wineserver -k >/dev/null 2>&1"
+  at_exit "WINEPREFIX='$WINEPREFIX' wineserver -k >/dev/null 2>&1; wine_kill_leftovers '$WINEPREFIX'"
+}
+
+# Ends every Wine program of prefix $1 that outlived its server (a console
+# host started for a .cmd file has been seen to): such a program holds the
+# test's output open, and ctest would wait for it for ever.
+wine_kill_leftovers() {  # prefix
+  local env pid exe
+  for env in /proc/[0-9]*/environ; do
+    pid=${env#/proc/}; pid=${pid%/environ}
+    exe=$(readlink "/proc/$pid/exe" 2>/dev/null) || continue
+    case "$exe" in */wine*) ;; *) continue ;; esac
+    grep -qzx "WINEPREFIX=$1" "$env" 2>/dev/null && kill -9 "$pid" 2>/dev/null
+  done
+  return 0
 }
 
 wine_run() {  # seconds exe args...
