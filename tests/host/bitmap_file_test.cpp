@@ -32,6 +32,7 @@ struct Shape {
     uint32_t gap = 0, offset = 0;
     int32_t pixelDelta = 0;
     const char* magic = "BM";
+    bool noPixels = false;  // headers and table only (rows too large to write)
 };
 
 uint32_t StrideOf(const Shape& s) { return s.width <= 0 ? 0 : (uint32_t)(((uint64_t)s.width * s.bits + 31) / 32 * 4); }
@@ -87,7 +88,7 @@ Bytes Write(const Shape& s) {
         if (!core) b.push_back(0x77);
     }
     while (b.size() < offset) b.push_back(0xEE);  // the gap before the pixels
-    const int64_t pixels = (int64_t)StrideOf(s) * RowsOf(s) + s.pixelDelta;
+    const int64_t pixels = s.noPixels ? 0 : (int64_t)StrideOf(s) * RowsOf(s) + s.pixelDelta;
     for (int64_t i = 0; i < pixels; i++) b.push_back((uint8_t)(i * 7 + 1));
     return b;
 }
@@ -153,18 +154,11 @@ TEST(BitmapFile, Table) {
         {"pixel offset in the file header", With([](Shape& s) { s.offset = 2; }), kBitmapPixelOffset, 0},
         {"one pixel byte short", With([](Shape& s) { s.pixelDelta = -1; }), kBitmapShortPixels, 0},
         {"one pixel byte more", With([](Shape& s) { s.pixelDelta = 1; }), kBitmapOk, 0},
-        {"32768 x 32768 x 32 bits, no pixels", With([](Shape& s) { s.width = 32768; s.height = 32768; s.bits = 32; s.pixelDelta = -(int32_t)0x7FFFFFFF; }), kBitmapShortPixels, 0},
+        {"32768 x 32768 x 32 bits, no pixels", With([](Shape& s) { s.width = 32768; s.height = 32768; s.bits = 32; s.noPixels = true; }), kBitmapShortPixels, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Bytes b;
-        if (c.shape.pixelDelta < -(int32_t)0x10000000) {  // too large to write: headers only
-            Shape s = c.shape;
-            s.pixelDelta = -(int32_t)(uint32_t)((uint64_t)StrideOf(s) * RowsOf(s));
-            b = Write(s);
-        } else {
-            b = Write(c.shape);
-        }
+        const Bytes b = Write(c.shape);
         BitmapFile f;
         ASSERT_EQ(c.code, ReadBitmapFile(b.data(), (uint32_t)b.size(), f));
         if (c.code != kBitmapOk) {
