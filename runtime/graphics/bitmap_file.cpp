@@ -90,13 +90,14 @@ int32_t ReadBitmapFile(const uint8_t* data, uint32_t size, BitmapFile& out) {
     const uint64_t headersEnd = (uint64_t)kFileHeaderSize + kind->Size;
     if (pixelOffset < headersEnd || pixelOffset > size) return kBitmapPixelOffset;
     uint64_t tableStart = headersEnd;
+    uint32_t masks[3] = {0, 0, 0};
     if (bitfields) {
         const uint8_t* m = h + 40;
         if (!kind->MasksInHeader) {
             if (headersEnd + 12 > pixelOffset) return kBitmapMasks;
             tableStart += 12;
         }
-        for (int i = 0; i < 3; i++) out.Masks[i] = U32(m + 4 * i);
+        for (int i = 0; i < 3; i++) masks[i] = U32(m + 4 * i);
     }
     uint32_t colours = 0;
     if (info.BitCount <= 8) {
@@ -117,6 +118,7 @@ int32_t ReadBitmapFile(const uint8_t* data, uint32_t size, BitmapFile& out) {
         out.ColourTable[i][2] = e[2];
         out.ColourTable[i][3] = 0;
     }
+    for (int i = 0; i < 3; i++) out.Masks[i] = masks[i];
     info.ClrUsed = colours;
     info.SizeImage = (uint32_t)pixelLength;
     out.Info = info;

@@ -123,6 +123,8 @@ TEST(BitmapFile, Table) {
         {"32-bit", With([](Shape& s) { s.bits = 32; }), kBitmapOk, 0},
         {"24-bit count ignored", With([](Shape& s) { s.clrUsed = 1000; }), kBitmapOk, 0},
         {"16-bit bitfields, masks after 40", With([](Shape& s) { s.bits = 16; s.compression = 3; }), kBitmapOk, 0},
+        {"16-bit bitfields, rows short", With([](Shape& s) { s.bits = 16; s.compression = 3; s.pixelDelta = -1; }), kBitmapShortPixels, 0},
+        {"V5 bitfields, rows short", With([](Shape& s) { s.header = 124; s.bits = 32; s.compression = 3; s.pixelDelta = -4; }), kBitmapShortPixels, 0},
         {"32-bit bitfields, masks cut", With([](Shape& s) { s.bits = 32; s.compression = 3; s.offset = 14 + 40 + 8; }), kBitmapMasks, 0},
         {"8-bit bitfields", With([](Shape& s) { s.bits = 8; s.compression = 3; }), kBitmapCompression, 0},
         {"RLE8", With([](Shape& s) { s.bits = 8; s.compression = 1; }), kBitmapCompression, 0},
@@ -164,6 +166,7 @@ TEST(BitmapFile, Table) {
         if (c.code != kBitmapOk) {
             EXPECT_EQ(0u, f.PixelLength);
             EXPECT_EQ(0u, f.Info.ClrUsed);
+            EXPECT_EQ(0u, f.Masks[0] | f.Masks[1] | f.Masks[2]) << "a refusal leaves no masks";
             continue;
         }
         const Shape& s = c.shape;
