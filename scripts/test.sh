@@ -26,7 +26,7 @@ ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 ctest --test-dir "$root/build/win" --output-on-failure -j "$(nproc)" || status=1
 # A short fuzzing run of every target (clang, libFuzzer, ASan, UBSan), about
 # a minute in all; each target's regression inputs run first.
-for target in package_fuzz toc_fuzz file_stream_fuzz language_set_fuzz uninstall_log_reader codec_fuzz template_fuzz; do
+for target in package_fuzz toc_fuzz file_stream_fuzz language_set_fuzz uninstall_log_reader codec_fuzz template_fuzz bitmap_fuzz; do
   bash "$root/scripts/fuzz.sh" "$target" 10 || status=1
 done
 echo "tests took $(( $(date +%s) - start )) s"
