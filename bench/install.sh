@@ -13,7 +13,8 @@
 # start-up). Prints the medians in milliseconds, the ratios (of the medians,
 # and each round's own), the start-up difference, and as its last line
 # "ours/nsis: R", R the larger payload ratio of the medians.
-# BENCH_SKIP_BUILD=1 uses the existing build; BENCH_DRY=1 only checks the
+# BENCH_SKIP_BUILD=1 uses the existing build; BENCH_STARTUP_ONLY=1 runs only
+# the empty packages (start-up and exit, no payloads); BENCH_DRY=1 only checks the
 # script's own logic on tiny payloads (a few seconds, no timing claims).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -125,7 +126,9 @@ run_one() {  # kind who
 }
 
 echo "cores: $(nproc)  rounds: $ROUNDS  build rounds: $BUILD_ROUNDS  wine: $(wine --version)  makensis: $(makensis -VERSION)"
-for kind in mix small; do
+kinds="mix small"
+[ "${BENCH_STARTUP_ONLY:-0}" = 1 ] && kinds=""
+for kind in $kinds; do
   make_payload "$kind"
   write_projects "$kind"
   for (( r = 0; r < BUILD_ROUNDS; r++ )); do
@@ -142,7 +145,7 @@ build_nsis empty
 # the empty packages; a round's own ours/NSIS ratio is kept too (pairs).
 last() { local v=(${TIMES[$1]}); echo "${v[-1]}"; }
 for (( r = 0; r < ROUNDS; r++ )); do
-  for kind in mix small; do
+  for kind in $kinds; do
     for who in ours nsis floor; do run_one "$kind" "$who"; done
     record "$kind-pair" "$(ratio "$(last "$kind-ours")" "$(last "$kind-nsis")")"
   done
@@ -152,7 +155,7 @@ done
 medf() { printf '%s\n' ${TIMES[$1]} | sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.2f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 worst=0
-for kind in mix small; do
+for kind in $kinds; do
   bo=$(med "$kind-build-ours") bn=$(med "$kind-build-nsis")
   o=$(med "$kind-ours") n=$(med "$kind-nsis") f=$(med "$kind-floor")
   echo "$kind build (ms, median): ours $bo  makensis $bn  ours/makensis $(ratio "$bo" "$bn")"
@@ -165,4 +168,4 @@ for kind in mix small; do
 done
 echo "start-up, empty package (ms, median): ours $(med empty-ours)  nsis $(med empty-nsis)  runs: ours${TIMES[empty-ours]}  nsis${TIMES[empty-nsis]}"
 echo "start-up ours - nsis per round (ms):${TIMES[empty-diff]}  median $(medf empty-diff)"
-echo "ours/nsis: $worst"
+[ -z "$kinds" ] || echo "ours/nsis: $worst"

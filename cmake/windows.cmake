@@ -1,7 +1,7 @@
 # The Windows side: zelvan-setup.exe and the Windows-side unit tests.
 set(WIN_DEFS _WIN32_WINNT=0x0501 WINVER=0x0501 _WIN32_IE=0x0600 WIN32_LEAN_AND_MEAN NOMINMAX)
 set(WIN_LINK -static -static-libgcc -static-libstdc++)
-set(WIN_SYSLIBS comctl32 comdlg32 ole32 oleaut32 uuid shell32 advapi32 version winmm gdi32 user32 kernel32)
+set(WIN_SYSLIBS comctl32 ole32 oleaut32 uuid shell32 advapi32 version winmm gdi32 user32 kernel32)
 
 # Runtime objects minus the entry point, shared by the executable and tests.
 set(RUNTIME_ENTRY ${ZELVAN_ROOT}/runtime/app/startup_win.cpp)

@@ -43,3 +43,10 @@ bool InitCommonControlsAtRunTime();
 uint32_t SystemGetFileVersionInfoSize(const char* path, uint32_t* handle);
 bool SystemGetFileVersionInfo(const char* path, uint32_t size, void* data);
 bool SystemVerQueryValue(const void* block, const char* subBlock, void** buffer, uint32_t* length);
+
+// comdlg32's GetOpenFileNameA for `openFileName` (an OPENFILENAMEA), the
+// library loaded by full path on first use: the open-file dialog is shown
+// only from the next-volume dialog, so no start-up pays for comdlg32 and the
+// printing DLLs it brings in. False, as for a cancelled dialog, when the
+// library or the function cannot be found.
+bool SystemGetOpenFileName(void* openFileName);

@@ -104,3 +104,15 @@ bool SystemVerQueryValue(const void* block, const char* subBlock, void** buffer,
     if (length) *length = n;
     return ok;
 }
+
+bool SystemGetOpenFileName(void* openFileName) {
+    typedef BOOL(WINAPI * OpenFn)(void*);
+    static bool tried = false;
+    static OpenFn open = nullptr;
+    if (!tried) {
+        tried = true;
+        HMODULE m = (HMODULE)LoadSystemLibrary("comdlg32.dll");
+        if (m) open = (OpenFn)(void*)GetProcAddress(m, "GetOpenFileNameA");
+    }
+    return open && open(openFileName);
+}

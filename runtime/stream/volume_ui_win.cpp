@@ -3,6 +3,7 @@
 #include <commdlg.h>
 
 #include "foundation/errors.h"
+#include "fsutil/system_library.h"
 #include "stream/volume_ui.h"
 #include "foundation/state/setup_state.h"
 #include "resources/resource_ids.h"
@@ -66,7 +67,7 @@ void Browse(HWND dialog, DialogContext* c) {
     ofn.nMaxFile = sizeof(file) - 1;
     ofn.lpstrTitle = Msg(126, "Locate the next part of the package");
     ofn.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
-    if (GetOpenFileNameA(&ofn)) {
+    if (SystemGetOpenFileName(&ofn)) {
         c->candidate->Assign(file);
         EndDialog(dialog, 1);
     }
