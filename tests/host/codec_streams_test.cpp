@@ -4,6 +4,8 @@
 // that needs every refill of the bit buffer. Each verdict is compared with
 // zlib's on the same bytes.
 #include <gtest/gtest.h>
+
+#include "deflate_bit_writer.h"
 #include <zlib.h>
 
 #include <algorithm>
@@ -21,31 +23,6 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// Bits in DEFLATE order: values LSB first (Bits), Huffman codes MSB first (Code).
-struct BitWriter {
-    Bytes out;
-    uint32_t acc = 0, n = 0;
-    void Bits(uint32_t v, uint32_t count) {
-        for (uint32_t i = 0; i < count; i++) Bit((v >> i) & 1);
-    }
-    void Code(uint32_t code, uint32_t len) {
-        for (uint32_t i = len; i-- > 0;) Bit((code >> i) & 1);
-    }
-    void Bit(uint32_t b) {
-        acc |= b << n;
-        if (++n == 8) {
-            out.push_back((uint8_t)acc);
-            acc = n = 0;
-        }
-    }
-    void Align() {
-        while (n) Bit(0);
-    }
-    Bytes Done() {
-        Align();
-        return out;
-    }
-};
 
 // The fixed literal/length code of RFC 1951 3.2.6.
 void FixedLit(BitWriter& w, uint32_t sym) {

@@ -2,6 +2,8 @@
 // many shapes of data, the header result codes, the error prompt and the
 // output windows.
 #include <gtest/gtest.h>
+
+#include "deflate_bit_writer.h"
 #include <libdeflate.h>
 #include <zlib.h>
 
@@ -448,27 +450,6 @@ TEST(Crc32, MatchesZlib) {
 
 namespace {
 
-// Bits in DEFLATE order: values LSB first, Huffman codes MSB first.
-struct BitWriter {
-    Bytes out;
-    uint32_t acc = 0, n = 0;
-    void Bits(uint32_t v, uint32_t count) {
-        for (uint32_t i = 0; i < count; i++) Bit((v >> i) & 1);
-    }
-    void Code(uint32_t code, uint32_t len) {
-        for (uint32_t i = len; i-- > 0;) Bit((code >> i) & 1);
-    }
-    void Bit(uint32_t b) {
-        acc |= b << n;
-        if (++n == 8) {
-            out.push_back((uint8_t)acc);
-            acc = n = 0;
-        }
-    }
-    void Align() {
-        while (n) Bit(0);
-    }
-};
 
 // A dynamic block whose distance code set is a single code of length 1 (the
 // incomplete set that is allowed): 'a', then a match of 3 at distance 1.
