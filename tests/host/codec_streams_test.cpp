@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "deflate_bit_writer.h"
+#include "member_memory.h"
 #include <zlib.h>
 
 #include <algorithm>
@@ -85,35 +86,6 @@ Bytes GzipAround(const Bytes& deflate, const Bytes& expected = {}) {
     return gz;
 }
 
-struct Memory {
-    const Bytes* data;
-    size_t at;
-    Bytes out;
-    std::vector<int32_t> problems;
-};
-uint32_t MemRefill(void* c, uint8_t* buf, uint32_t cap) {
-    Memory* m = (Memory*)c;
-    size_t n = std::min<size_t>(cap, m->data->size() - m->at);
-    std::memcpy(buf, m->data->data() + m->at, n);
-    m->at += n;
-    return (uint32_t)n;
-}
-void MemWrite(void* c, const uint8_t* d, uint32_t n) {
-    Memory* m = (Memory*)c;
-    m->out.insert(m->out.end(), d, d + n);
-}
-void MemProblem(void* c, int32_t message) { ((Memory*)c)->problems.push_back(message); }
-
-Memory Expand(const Bytes& stream, int32_t* result) {
-    Memory m{&stream, 0, {}, {}};
-    MemberIo io;
-    io.context = &m;
-    io.refill = MemRefill;
-    io.write = MemWrite;
-    io.problem = MemProblem;
-    *result = ExpandMember(CodecState(), io);
-    return m;
-}
 
 // zlib's verdict on raw DEFLATE bytes: Z_STREAM_END (complete), Z_DATA_ERROR
 // (refused) or Z_BUF_ERROR (the data ends early).
@@ -417,7 +389,7 @@ TEST(CodecStreams, InvalidStreamsAreRefusedAsZlibRefusesThem) {
         pre.Bits(1, 1), pre.Bits(0, 2), pre.Align();
         pre.Bits(65535, 16), pre.Bits(0, 16);
         for (int i = 0; i < 65535; i++) pre.Bits('Z', 8);
-        Memory first = Expand(GzipAround(pre.Done(), Bytes(65535, 'Z')), &r);
+        MemSource first = ExpandFromMemory(GzipAround(pre.Done(), Bytes(65535, 'Z')), &r);
         ASSERT_EQ(r, kMemberOk);
         ASSERT_TRUE(first.problems.empty());
 
@@ -429,7 +401,7 @@ TEST(CodecStreams, InvalidStreamsAreRefusedAsZlibRefusesThem) {
         // would take for more of it.
         Bytes gz = GzipAround(deflate);
         if (c.problem == kProblemRead) gz.resize(gz.size() - 8);
-        Memory m = Expand(gz, &r);
+        MemSource m = ExpandFromMemory(gz, &r);
         EXPECT_EQ(r, kMemberOk);
         ASSERT_FALSE(m.problems.empty());
         EXPECT_EQ(m.problems[0], c.problem);
@@ -499,7 +471,7 @@ TEST(CodecStreams, LongestCodesWithMostExtraBitsMatchZlib) {
     Bytes want;
     ASSERT_EQ(ZlibRaw(deflate, &want), Z_STREAM_END);
     int32_t r;
-    Memory m = Expand(GzipAround(deflate, want), &r);
+    MemSource m = ExpandFromMemory(GzipAround(deflate, want), &r);
     EXPECT_EQ(r, kMemberOk);
     EXPECT_TRUE(m.problems.empty()) << m.problems[0];
     EXPECT_EQ(m.out.size(), want.size());
@@ -548,7 +520,7 @@ TEST(CodecStreams, GzipHeaderFields) {
         SCOPED_TRACE(c.what);
         Bytes s = c.header;
         s.insert(s.end(), good.begin() + 10, good.end());
-        Memory m = Expand(s, &r);
+        MemSource m = ExpandFromMemory(s, &r);
         EXPECT_EQ(r, kMemberOk);
         EXPECT_EQ(m.problems, c.problems);
         EXPECT_EQ(m.out, c.out);

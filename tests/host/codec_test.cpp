@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "deflate_bit_writer.h"
+#include "member_memory.h"
 #include <libdeflate.h>
 #include <zlib.h>
 
@@ -297,37 +298,6 @@ TEST_F(CodecTest, AnsweringNoEndsTheSetup) {
 
 // Output leaves in whole windows: count the write calls through the member
 // layer with a memory source.
-struct MemSource {
-    const Bytes* data;
-    size_t at;
-    std::vector<uint32_t> writes;
-    Bytes out;
-    std::vector<int32_t> problems;
-};
-uint32_t MemRefill(void* c, uint8_t* buf, uint32_t cap) {
-    MemSource* m = (MemSource*)c;
-    size_t n = std::min<size_t>(cap, m->data->size() - m->at);
-    std::memcpy(buf, m->data->data() + m->at, n);
-    m->at += n;
-    return (uint32_t)n;
-}
-void MemWrite(void* c, const uint8_t* d, uint32_t n) {
-    MemSource* m = (MemSource*)c;
-    m->writes.push_back(n);
-    m->out.insert(m->out.end(), d, d + n);
-}
-void MemProblem(void* c, int32_t message) { ((MemSource*)c)->problems.push_back(message); }
-
-MemSource ExpandFromMemory(const Bytes& stream, int32_t* result) {
-    MemSource m{&stream, 0, {}, {}, {}};
-    MemberIo io;
-    io.context = &m;
-    io.refill = MemRefill;
-    io.write = MemWrite;
-    io.problem = MemProblem;
-    *result = ExpandMember(CodecState(), io);
-    return m;
-}
 
 TEST(CodecWindows, Exactly32768BytesIsOneWrite) {
     for (size_t n : {32768u, 65536u, 40000u}) {
