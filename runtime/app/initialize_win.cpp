@@ -7,6 +7,7 @@
 #include "private/private_files.h"
 #include "fsutil/file_utils.h"
 #include "fsutil/system_library.h"
+#include "graphics/background.h"
 #include "package/plugin.h"
 #include "package/resources.h"
 #include "resources/resource_ids.h"
@@ -187,8 +188,7 @@ int32_t Cleanup() {
     // 1. The active wizard page is destroyed by the wizard's own clean-up
     // (its page objects come with it); the pointer is cleared here.
     s.ActivePage = nullptr;
-    if (s.BackgroundDc) DeleteDC((HDC)s.BackgroundDc);
-    s.BackgroundDc = nullptr;
+    DestroyBackground();
     CloseInitialisingBox();
     ReleaseResources();  // libraries, plug-in, slides, bitmaps, fonts, extracted files
     DeleteKeptFiles();   // the abort path has put them back already
