@@ -4,14 +4,9 @@
 #include "write/uninstaller_item.h"
 #include "write/executable_resources.h"
 
-#include <pthread.h>
-#include <signal.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "format/file_stream_layout.h"
 #include "format/package_layout.h"
