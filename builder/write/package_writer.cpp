@@ -12,6 +12,7 @@
 #include "format/package_layout.h"
 #include "write/language_sets.h"
 #include "write/toc_writer.h"
+#include "write/uninstall_entry.h"
 
 // ------------------------------------------------------------ the build
 
@@ -61,6 +62,7 @@ bool BuildSetup(const Project& project, const std::string& runtimePath, const st
     PackageWriter w(std::move(runtime), exe);
     // The table of contents: twice sealed, addressed by header words 0 and 4.
     TocModel toc = project.toc;
+    AddUninstallEntry(toc, project, EstimatedSizeKb(files));
     Bytes sealedToc = SealTwiceReproducibly(WriteTocPlain(toc));
     w.SetWord(layout::hdr::kTocOffset, w.AppendPart(sealedToc));
     w.SetWord(layout::hdr::kTocLength, (uint32_t)sealedToc.size());
