@@ -150,13 +150,24 @@ FILE* ScratchFile(const std::string& folder, std::string& error) {
     return OpenScratchFile(folder.empty() ? TempFolder() : folder, error);
 }
 
+// Starts zlib's gzip deflate with the header's system byte fixed at 3
+// (Unix): zlib would write the system it was built for, and a setup must
+// not depend on where it was built. `header` must outlive the stream.
+bool StartGzip(z_stream& s, gz_header& header, int level) {
+    header = gz_header{};
+    header.os = 3;
+    return deflateInit2(&s, level > 9 ? 9 : level, Z_DEFLATED, 31, 9, Z_DEFAULT_STRATEGY) == Z_OK &&
+           deflateSetHeader(&s, &header) == Z_OK;
+}
+
 // Compresses `size` bytes of `in` as one gzip member into `out`, a chunk at
 // a time (zlib's streaming deflate; at most level 9). False with `error`.
 bool CompressStreaming(const std::string& path, FILE* in, uint64_t size, int level, FILE* out,
                        uint64_t& outSize, const std::atomic<bool>& cancel, std::string& error) {
     const size_t kChunk = 1 << 20;
     z_stream s{};
-    if (deflateInit2(&s, level > 9 ? 9 : level, Z_DEFLATED, 31, 9, Z_DEFAULT_STRATEGY) != Z_OK) {
+    gz_header header;
+    if (!StartGzip(s, header, level)) {
         error = path + ": cannot start the compressor (out of memory)";
         return false;
     }
@@ -370,7 +381,8 @@ Bytes CompressMember(const Bytes& data, int level, bool useZlib) {
     if (useZlib) {
         if (level > 9) level = 9;
         z_stream s{};
-        if (deflateInit2(&s, level, Z_DEFLATED, 31, 9, Z_DEFAULT_STRATEGY) != Z_OK) OutOfMemory();
+        gz_header header;
+        if (!StartGzip(s, header, level)) OutOfMemory();
         out.resize(deflateBound(&s, data.size()) + 32);
         s.next_in = (Bytef*)data.data();
         s.avail_in = (uInt)data.size();
