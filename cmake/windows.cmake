@@ -231,4 +231,7 @@ if(MINGW_ZLIB AND EXISTS ${ZELVAN_LIBDEFLATE_SOURCE}/lib/deflate_compress.c AND 
   target_link_libraries(zelvan-build PRIVATE runtime_for_builder libdeflate_win ${MINGW_ZLIB} ${WIN_SYSLIBS})
   target_link_options(zelvan-build PRIVATE ${WIN_LINK} -s -Wl,--no-insert-timestamp)
   set_target_properties(zelvan-build PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+  # Only into the Windows zip of scripts/package.sh (cmake --install
+  # --component windows_builder), not beside the Linux builder.
+  install(TARGETS zelvan-build RUNTIME DESTINATION bin COMPONENT windows_builder EXCLUDE_FROM_ALL)
 endif()

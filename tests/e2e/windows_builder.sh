@@ -133,3 +133,20 @@ in_dir "$P" wine_run 120 "$WINBUILDER" project.toml -o "$(w "$P/src/glob/out.log
 "$BUILDER" inspect "$P/src/glob/out.log" >"$SCRATCH/self.txt"
 grep -q 'out.log' "$SCRATCH/self.txt" && fail "the earlier output was packed as a source"
 echo "ok: a missing source refused with no output; the build's own output never packed"
+
+# ---- the Windows zip of scripts/package.sh ----------------------------------
+# Unpacked anywhere, its zelvan-build.exe finds the runtime and the
+# uninstaller in ..\share\zelvan beside itself (no ZELVAN_RUNTIME).
+ZELVAN_PACKAGE_NO_BUILD=1 bash "$ZELVAN_ROOT/scripts/package.sh" "$SCRATCH/pkg" >"$SCRATCH/pkg.txt"
+winzip=$(sed -n 3p "$SCRATCH/pkg.txt")
+case "$winzip" in *-windows-x86.zip) ;; *) fail "package.sh made no Windows zip: $(cat "$SCRATCH/pkg.txt")" ;; esac
+unzip -q "$winzip" -d "$SCRATCH/winzip"
+zipped=$(ls -d "$SCRATCH"/winzip/zelvan-build-*)
+[ -f "$zipped/bin/zelvan-build.exe" ] || fail "the Windows zip has no bin/zelvan-build.exe"
+[ ! -e "$zipped/bin/zelvan-build" ] || fail "the Windows zip carries the Linux builder"
+unset ZELVAN_RUNTIME
+in_dir "$SCRATCH/hello" wine_run 120 "$zipped/bin/zelvan-build.exe" project.toml -o "$(w "$SCRATCH/zipped.exe")" \
+  >"$SCRATCH/zipped.out" 2>&1
+[ "$WINE_RC" = 0 ] || fail "the zip's zelvan-build.exe: exit code $WINE_RC: $(cat "$SCRATCH/zipped.out")"
+cmp "$SCRATCH/zipped.exe" "$SCRATCH/hello.linux.exe" || fail "the zip's zelvan-build.exe builds other bytes"
+echo "ok: the Windows zip's builder finds its runtime and builds the same bytes"
