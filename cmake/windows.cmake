@@ -216,8 +216,19 @@ if(MINGW_ZLIB AND EXISTS ${ZELVAN_LIBDEFLATE_SOURCE}/lib/deflate_compress.c AND 
   configure_file(${ZELVAN_ROOT}/cmake/version.h.in ${CMAKE_BINARY_DIR}/generated/zelvan_version.h @ONLY)
 
   # The runtime's code once more, built as the builder needs it: threads
-  # share it, so with thread-safe statics, exceptions and speed flags.
-  add_library(runtime_for_builder STATIC ${RUNTIME_LIB_SOURCES})
+  # share it, so with thread-safe statics, exceptions and speed flags. A
+  # console program: the runtime's messages, exit path, volume question and
+  # source prompts are the host's (standard error, the builder's exit hook),
+  # never a window, and operator new is the library's (the builder's
+  # new-handler cleans up).
+  set(RUNTIME_FOR_BUILDER_SOURCES ${RUNTIME_LIB_SOURCES})
+  foreach(ui foundation/errors stream/volume_ui text/source_readers)
+    list(REMOVE_ITEM RUNTIME_FOR_BUILDER_SOURCES ${ZELVAN_ROOT}/runtime/${ui}_win.cpp)
+    list(APPEND RUNTIME_FOR_BUILDER_SOURCES ${ZELVAN_ROOT}/runtime/${ui}_host.cpp)
+  endforeach()
+  list(REMOVE_ITEM RUNTIME_FOR_BUILDER_SOURCES ${ZELVAN_ROOT}/runtime/app/exit_path_win.cpp
+       ${ZELVAN_ROOT}/runtime/foundation/heap_new_win.cpp)
+  add_library(runtime_for_builder STATIC ${RUNTIME_FOR_BUILDER_SOURCES})
   target_include_directories(runtime_for_builder PUBLIC ${ZELVAN_INCLUDES})
   target_compile_definitions(runtime_for_builder PUBLIC ${WIN_DEFS})
   target_compile_options(runtime_for_builder PRIVATE -O2 -Wno-unused-parameter)

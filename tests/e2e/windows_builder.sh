@@ -134,6 +134,19 @@ in_dir "$P" wine_run 120 "$WINBUILDER" project.toml -o "$(w "$P/src/glob/out.log
 grep -q 'out.log' "$SCRATCH/self.txt" && fail "the earlier output was packed as a source"
 echo "ok: a missing source refused with no output; the build's own output never packed"
 
+# inspect: the same report as on Linux (line ends aside), and a file that is
+# not a setup is said to be none in the builder's words (no window).
+cp "$SCRATCH/hello.linux.exe" "$SCRATCH/h.exe"
+in_dir "$SCRATCH" wine_run 60 "$WINBUILDER" inspect h.exe >"$SCRATCH/inspect.win" 2>&1
+[ "$WINE_RC" = 0 ] || fail "inspect under Wine: exit code $WINE_RC"
+(cd "$SCRATCH" && "$BUILDER" inspect h.exe) >"$SCRATCH/inspect.linux"
+diff <(tr -d '\r' <"$SCRATCH/inspect.win") "$SCRATCH/inspect.linux" || fail "inspect reports differ"
+printf 'hello\n' >"$SCRATCH/text.txt"
+in_dir "$SCRATCH" wine_run 60 "$WINBUILDER" inspect text.txt >"$SCRATCH/inspect.text" 2>&1
+expect_eq "$WINE_RC" 1 "inspect of a text file: exit code"
+grep -q 'text.txt: not a setup made by zelvan-build' "$SCRATCH/inspect.text" || fail "inspect of a text file: $(cat "$SCRATCH/inspect.text")"
+echo "ok: inspect reports as on Linux"
+
 # ---- the Windows zip of scripts/package.sh ----------------------------------
 # Unpacked anywhere, its zelvan-build.exe finds the runtime and the
 # uninstaller in ..\share\zelvan beside itself (no ZELVAN_RUNTIME).
