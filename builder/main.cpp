@@ -94,8 +94,8 @@ void OnTerminate() {
     WriteAndExit(kText, sizeof(kText) - 1, 1);
 }
 
-// A stop request (SIGINT, SIGTERM, SIGHUP; Ctrl+C on Windows): the temporary files go, then the signal takes
-// its usual course (the exit status shows it).
+// A stop request (SIGINT, SIGTERM, SIGHUP; Ctrl+C on Windows): the temporary
+// files go, then the stop takes its usual course (the exit status shows it).
 void OnSignal(int sig) {
     RemovePartialFiles();
     EndOnStop(sig);
