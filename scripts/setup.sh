@@ -55,8 +55,14 @@ fetch_libdeflate_source() {
   ln -sfn "libdeflate-$upstream" "$DEPS/libdeflate"
 }
 
+# Without the source the Windows builder is left out of the build and its
+# test skips; everything else still builds.
+fetch_or_warn() {
+  fetch_libdeflate_source || echo "setup.sh: libdeflate source not fetched; zelvan-build.exe will not be built" >&2
+}
+
 if [ "$have_i386" = 1 ] && [ ${#missing[@]} -eq 0 ]; then
-  fetch_libdeflate_source
+  fetch_or_warn
   exit 0
 fi
 
@@ -66,4 +72,4 @@ if [ "$have_i386" = 0 ]; then
 fi
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
-fetch_libdeflate_source
+fetch_or_warn
