@@ -199,6 +199,11 @@ bool CreateControl(WizardPage* page, PageControl* c, HINSTANCE instance) {
         return true;
     }
     MakeBrush(c);
+    // The hover test compares the text colour with the saved one, so the
+    // saved colour starts as the converted colour: kept as read (a special
+    // value), every hyperlink in a system colour would count as highlighted
+    // from the start and take the unconverted value when the mouse left it.
+    c->SavedTextColour = c->TextColour;
     uint32_t exStyle = CreationExStyle(c->Kind, c->ExStyle);
     bool required = IsRequiredField(*c);
     bool bold = WantsBoldFont(*c);
