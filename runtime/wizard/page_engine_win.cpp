@@ -16,6 +16,7 @@
 #include "text/variables.h"
 #include "wizard/page_rules.h"
 #include "wizard/template_layout.h"
+#include "zelvan_version.h"
 
 PtrArray g_OpenPages;
 WizardPage* g_PageBeingBuilt = nullptr;
@@ -358,6 +359,7 @@ void TrimSystemMenu(HWND window) {
 INT_PTR CALLBACK AboutProc(HWND box, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
         case WM_INITDIALOG:
+            SetDlgItemTextA(box, IDC_ABOUT_VERSION, "Version " ZELVAN_VERSION);
             return TRUE;
         case WM_COMMAND:
             if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) EndDialog(box, 1);

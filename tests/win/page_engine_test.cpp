@@ -526,7 +526,104 @@ TEST_F(PageEngine, HyperlinkHover) {
     EXPECT_EQ(nullptr, page->Hovered);
     EXPECT_EQ(0u, page->HoverFlags & kHoverOverItem);
     EXPECT_EQ(colour, link->TextColour);
+
+    // the hover timer: a highlight stays while the cursor is on the link and
+    // goes when the cursor has left it without a mouse move reaching the page
+    SendMessageA(page->Window, WM_MOUSEMOVE, 0, MAKELPARAM(page->OffsetX + 20, page->OffsetY + 15));
+    ASSERT_EQ(0x0000FFu, link->TextColour);
+    RECT r;
+    GetWindowRect(link->Window, &r);
+    ASSERT_TRUE(SetCursorPos(r.left + 5, r.top + 5));
+    SendMessageA(page->Window, WM_TIMER, kHoverTimerId, 0);
+    EXPECT_EQ(0x0000FFu, link->TextColour);
+    EXPECT_TRUE(page->HoverFlags & kHoverOverItem);
+    ASSERT_TRUE(SetCursorPos(r.right + 300, r.bottom + 300));
+    SendMessageA(page->Window, WM_TIMER, kHoverTimerId, 0);
+    EXPECT_EQ(colour, link->TextColour);
+    EXPECT_EQ(0u, page->HoverFlags & (kHoverOverItem | kHoverIsButton));
+    EXPECT_EQ(nullptr, page->Hovered);
     ClosePage(page, true);
+}
+
+TEST_F(PageEngine, HyperlinkOpensMaximised) {
+    g_Setup.Toc.BackgroundOptions = kBgEnabled;
+    std::string probe = wintest::ToolsFolder() + "show_probe.exe";
+    std::string record = wintest::ToolsFolder() + "show.txt";
+    DeleteFileA(record.c_str());
+    SetVariableText("<Probe>", probe.c_str());
+    std::vector<Ctl> link = {
+        {kChild, 0, 1, 0, 1001, 10, 10, 100, 20, 0x000000, 0x4000000, 0, "hyperlink:text=\"Run\" link=\"<Probe>\"", -2}};
+    AddRecord(Template(kOnMain, 0, 0, 300, 200, "Link", {}, link));
+    WizardPage* page = new WizardPage;
+    ASSERT_EQ(kPageBuilt, BuildPage(page, kPageType, main, (HINSTANCE)g_Setup.ModuleInstance, nullptr));
+    EXPECT_EQ(probe, Str(FindControlById(page, 1001)->LinkTarget));
+    LPARAM at = MAKELPARAM(page->OffsetX + 20, page->OffsetY + 15);
+    SendMessageA(main, WM_MOUSEMOVE, 0, at);
+    SendMessageA(main, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    std::string shown;
+    for (int i = 0; i < 100 && shown.empty(); i++) {
+        Sleep(100);
+        HANDLE f = CreateFileA(record.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (f == INVALID_HANDLE_VALUE) continue;
+        char buffer[32] = {};
+        DWORD n = 0;
+        ReadFile(f, buffer, sizeof buffer - 1, &n, nullptr);
+        CloseHandle(f);
+        shown.assign(buffer, n);
+    }
+    EXPECT_EQ("show=3", shown);  // SW_SHOWMAXIMIZED
+    ClosePage(page, true);
+}
+
+// The About box of the system menu: modal over the window, the runtime's
+// version, closed by OK.
+struct AboutWatch {
+    HWND owner;
+    bool ownerDisabled = false;
+    std::string version;
+    bool found = false;
+};
+DWORD WINAPI WatchAbout(void* p) {
+    AboutWatch* w = (AboutWatch*)p;
+    for (int i = 0; i < 100; i++) {
+        HWND box = FindWindowA("#32770", "About");
+        if (box && IsWindowVisible(box)) {
+            Sleep(50);
+            char text[64] = {};
+            GetDlgItemTextA(box, 1001, text, sizeof text);
+            w->version = text;
+            w->ownerDisabled = !IsWindowEnabled(w->owner);
+            w->found = true;
+            PostMessageA(box, WM_COMMAND, IDOK, 0);
+            return 0;
+        }
+        Sleep(50);
+    }
+    return 0;
+}
+
+TEST_F(PageEngine, AboutBoxFromTheSystemMenu) {
+    char exe[MAX_PATH];
+    GetModuleFileNameA(nullptr, exe, MAX_PATH);
+    std::string setup(exe);
+    setup = setup.substr(0, setup.find_last_of('\\') + 1) + "zelvan-setup.exe";
+    HMODULE resources = LoadLibraryExA(setup.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(nullptr, resources) << setup;
+    void* instance = g_Setup.ModuleInstance;
+    g_Setup.ModuleInstance = resources;
+    AboutWatch watch;
+    watch.owner = main;
+    HANDLE thread = CreateThread(nullptr, 0, WatchAbout, &watch, 0, nullptr);
+    EXPECT_EQ(0, PageWindowProc(main, WM_SYSCOMMAND, kAboutCommand, 0));
+    WaitForSingleObject(thread, 10000);
+    CloseHandle(thread);
+    g_Setup.ModuleInstance = instance;
+    FreeLibrary(resources);
+    ASSERT_TRUE(watch.found);
+    EXPECT_TRUE(watch.ownerDisabled);
+    EXPECT_TRUE(IsWindowEnabled(main));
+    EXPECT_EQ(0u, watch.version.find("Version "));
+    EXPECT_GT(watch.version.size(), 8u);
 }
 
 TEST_F(PageEngine, TemplateFailuresAndTheClosingPageHook) {
