@@ -16,6 +16,7 @@
 #include "foundation/state/setup_state.h"
 #include "fsutil/system_library.h"
 #include "package/plugin.h"
+#include "foundation/state/plugin_state.h"
 #include "package/resource_records.h"
 #include "tests/host/template_bytes.h"
 #include "text/variables.h"
@@ -624,6 +625,109 @@ TEST_F(PageEngine, AboutBoxFromTheSystemMenu) {
     EXPECT_TRUE(IsWindowEnabled(main));
     EXPECT_EQ(0u, watch.version.find("Version "));
     EXPECT_GT(watch.version.size(), 8u);
+}
+
+TEST_F(PageEngine, OtherKindsColoursAndTheSharedBitmap) {
+    g_Setup.Toc.BackgroundOptions = kBgEnabled;
+    HBITMAP wizard = CreateBitmap(8, 8, 1, 32, nullptr);
+    g_Setup.WizardBitmap = wizard;
+    std::vector<Ctl> controls = {
+        {kChild | ES_MULTILINE, 0x80000000, 6, 0, 1006, 10, 10, 100, 40, 0x000000, 0x00FFFFFF, 0, "rich", -2},
+        {kChild | CBS_DROPDOWNLIST, 0, 8, 0, 1008, 120, 10, 100, 80, 0x000000, 0x2000000, 0, "x\r\ny", -2},
+        {kChild | BS_GROUPBOX, 0x80000000, 9, 0, 1009, 10, 60, 200, 50, 0x000000, 0x3000000, 0, "Group", -2},
+        {kChild, 0x80000000, 10, 0, 1010, 10, 120, 100, 40, 0x000000, 0x2000000, 0, "", -2},
+        {kChild, 0x80000000, 11, 0, 1011, 120, 120, 100, 40, 0x000000, 0x00ABCDEF, 0, "", -2},
+        {kChild | SS_BITMAP, 0, 1, 4, 1015, 230, 10, 8, 8, 0x000000, 0x3000000, 0, "cleared?", -1},
+        {kChild, 0, 1, 2, 1016, 230, 30, 50, 16, 0x000000, 0x3000000, 0, "gone", -2},
+        {kChild | ES_AUTOHSCROLL, 0, 5, 0, 1017, 230, 50, 80, 20, 0x00112233, 0x00445566, 0, "e", -2},
+        {kChild, 0, 1, 0, 1018, 230, 80, 80, 16, 0x00010203, 0x4000000, 0, "clear", -2},
+    };
+    AddRecord(Template(kOnMain, 0, 0, 400, 300, "Kinds", {}, controls));
+    WizardPage* page = new WizardPage;
+    ASSERT_EQ(kPageBuilt, BuildPage(page, kPageType, main, (HINSTANCE)g_Setup.ModuleInstance, nullptr));
+    struct Row {
+        uint32_t id;
+        const char* cls;
+    } classes[] = {{1006, "RichEdit20A"}, {1008, "ComboBox"}, {1009, "Button"},
+                   {1010, "SysListView32"}, {1011, "SysTreeView32"}, {1015, "Static"}};
+    for (const Row& r : classes) {
+        SCOPED_TRACE(r.id);
+        ASSERT_NE(nullptr, Item(page, r.id));
+        EXPECT_EQ(0, lstrcmpiA(r.cls, ClassOf(Item(page, r.id)).c_str()));
+    }
+    // the engine bit stays for the kinds that do not know it
+    EXPECT_NE(0, GetWindowLongA(Item(page, 1010), GWL_EXSTYLE) & 0x80000000);
+    EXPECT_EQ(0, GetWindowLongA(Item(page, 1009), GWL_EXSTYLE) & 0x80000000);
+    EXPECT_EQ(2, SendMessageA(Item(page, 1008), CB_GETCOUNT, 0, 0));
+    EXPECT_EQ("", TextOf(Item(page, 1008)));
+    EXPECT_EQ(0x2FFFFFFE, SendMessageA(Item(page, 1006), EM_GETLIMITTEXT, 0, 0));
+    EXPECT_EQ(0x00ABCDEF, SendMessageA(Item(page, 1011), TVM_GETBKCOLOR, 0, 0));
+    EXPECT_EQ("", TextOf(Item(page, 1016)));  // subtype 2: text cleared
+    EXPECT_EQ(wizard, (HBITMAP)SendMessageA(Item(page, 1015), STM_GETIMAGE, IMAGE_BITMAP, 0));
+
+    // colours: an edit's opaque colours and brush; a static's text colour on a
+    // transparent background, and the erase flag set again
+    PageControl* edit = FindControlById(page, 1017);
+    HDC dc = GetDC(main);
+    EXPECT_EQ((LRESULT)edit->Brush, SendMessageA(main, WM_CTLCOLOREDIT, (WPARAM)dc, (LPARAM)edit->Window));
+    EXPECT_EQ(0x00112233u, GetTextColor(dc));
+    EXPECT_EQ(0x00445566u, GetBkColor(dc));
+    page->EraseBackground = false;
+    PageControl* text = FindControlById(page, 1018);
+    EXPECT_EQ((LRESULT)GetStockObject(HOLLOW_BRUSH),
+              SendMessageA(main, WM_CTLCOLORSTATIC, (WPARAM)dc, (LPARAM)text->Window));
+    EXPECT_EQ(0x00010203u, GetTextColor(dc));
+    EXPECT_EQ(TRANSPARENT, GetBkMode(dc));
+    EXPECT_TRUE(page->EraseBackground);
+    ReleaseDC(main, dc);
+
+    ClosePage(page, true);
+    BITMAP info;
+    EXPECT_NE(0, GetObjectA(wizard, sizeof info, &info));  // the shared bitmap outlives the page
+    g_Setup.WizardBitmap = nullptr;
+    DeleteObject(wizard);
+}
+
+// The plug-in's OnMessage sees every message first; its non-zero answer ends it.
+struct CountingPage : WizardPage {
+    int commands = 0;
+    bool OnCommand(WPARAM, LPARAM) override {
+        commands++;
+        return true;
+    }
+};
+
+TEST_F(PageEngine, PluginSeesMessagesFirst) {
+    g_Setup.Toc.BackgroundOptions = kBgEnabled;
+    std::string folder = wintest::ScratchFolder("onmessage");
+    std::string log = folder + "calls.txt";
+    SetEnvironmentVariableA("ZELVAN_PLUGIN_LOG", log.c_str());
+    g_Setup.Toc.PluginText.Clear();
+    InitPluginServices();
+    StorePluginTextSlot();
+    char exe[MAX_PATH];
+    GetModuleFileNameA(nullptr, exe, MAX_PATH);
+    std::string plugin(exe);
+    plugin = plugin.substr(0, plugin.find_last_of('\\') + 1) + "plugins\\plugin_record.dll";
+    ASSERT_EQ(kPluginLoaded, LoadPlugin(plugin.c_str()));
+    ASSERT_TRUE(g_Setup.Toc.PackageKind & kKindPluginOnMessage);
+    AddRecord(Template(kOnMain, 0, 0, 300, 200, "Plugin", {}, FullControls()));
+    CountingPage* page = new CountingPage;
+    ASSERT_EQ(kPageBuilt, BuildPage(page, kPageType, main, (HINSTANCE)g_Setup.ModuleInstance, nullptr));
+    EXPECT_EQ(1, SendMessageA(main, WM_COMMAND, IDCANCEL, 0));  // the test plug-in answers 1 to WM_COMMAND
+    EXPECT_EQ(0, page->commands);
+    ClosePage(page, true);
+    UnloadPlugin();
+    g_Setup.Toc.PackageKind = 0;
+    SetEnvironmentVariableA("ZELVAN_PLUGIN_LOG", nullptr);
+    HANDLE f = CreateFileA(log.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, f);
+    char buffer[8192] = {};
+    DWORD n = 0;
+    ReadFile(f, buffer, sizeof buffer - 1, &n, nullptr);
+    CloseHandle(f);
+    std::string calls(buffer, n);
+    EXPECT_NE(std::string::npos, calls.find("message=273 wParam=2 lParam=0 page=77")) << calls;
 }
 
 TEST_F(PageEngine, TemplateFailuresAndTheClosingPageHook) {
