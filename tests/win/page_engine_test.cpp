@@ -505,6 +505,27 @@ TEST_F(PageEngine, ImageStripFrames) {
     SelectObject(dc, old);
     DeleteObject(b);
     DeleteDC(dc);
+
+    // hover: the mouse over the button makes it hot (no hand cursor for a
+    // button); a move over the page elsewhere takes it back
+    wide->Hot = 0;
+    narrow->Hot = 0;
+    SendMessageA(main, WM_SETCURSOR, (WPARAM)wide->Window, MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    EXPECT_EQ(1u, wide->Hot & 1);
+    EXPECT_EQ(wide, page->Hovered);
+    EXPECT_EQ(kHoverOverItem | kHoverIsButton, page->HoverFlags & (kHoverOverItem | kHoverIsButton));
+    SendMessageA(main, WM_MOUSEMOVE, 0, MAKELPARAM(page->OffsetX + 200, page->OffsetY + 150));
+    EXPECT_EQ(0u, wide->Hot & 1);
+    EXPECT_EQ(nullptr, page->Hovered);
+    // a click on a hot button clears its hot state
+    SendMessageA(main, WM_SETCURSOR, (WPARAM)narrow->Window, MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    EXPECT_EQ(1u, narrow->Hot & 1);
+    SendMessageA(main, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(page->OffsetX + 45, page->OffsetY + 15));
+    EXPECT_EQ(0u, narrow->Hot & 1);
+    // a disabled button does not become hot
+    EnableWindow(wide->Window, FALSE);
+    SendMessageA(main, WM_SETCURSOR, (WPARAM)wide->Window, MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    EXPECT_EQ(0u, wide->Hot & 1);
     ClosePage(page, true);
 }
 
