@@ -153,8 +153,10 @@ const char* Downloader(CarriedTable& t) {
 bool DownloadAndRun(CarriedTable& table, const Prerequisite& p, const PrereqItem& item, ByteString& t,
                     const ByteString& source) {
     ByteString local, command, program;
-    MakePrivateFileName(local, ".exe");
+    // The downloader first: a private name is one no file has yet, and the
+    // downloader's own file would otherwise be free to take the same name.
     const char* downloader = Downloader(table);
+    MakePrivateFileName(local, ".exe");
     if (downloader && local.Length) {
         program.Assign(PrerequisiteDisplayName(p.componentKind));
         program.Append(p.titleSuffix);
