@@ -66,7 +66,7 @@ wine_pose winxp
 export RECORD_START_LOG='C:\rec\started.txt'
 # run NAME: a fresh record folder, the setup with a run log.
 run() {
-  rm -rf "$C/rec" "$C/Prereq $1"; mkdir -p "$C/rec" "$C/server"
+  rm -rf "$C/rec" "$C/server" "$C/Prereq $1"; mkdir -p "$C/rec" "$C/server"
   [ "${2:-}" = no-server ] || cp "$SCRATCH/java_setup.exe" "$C/server/java_setup.exe"
   wine_run 180 "$SCRATCH/$1.exe" '/LOG=C:\rec\run.log'
   touch "$C/rec/started.txt"
