@@ -88,6 +88,7 @@ TEST(SystemReport, MemoryProcessorAndSpeedRows) {
         {kStepMemory, 0x2, 511ull << 20, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "RAM:\t512 MB\t-\tYes", 0, 0},
         {kStepMemory, 0x2, 512ull << 20, 1024, 0, 0, 0, 0, 0, 0, 0, 0, 0, "RAM:\t512 MB\t1024 MB\tNo", 1, 0},
         {kStepMemory, 0x2, 2047ull << 20, 1024, 0, 0, 0, 0, 0, 0, 0, 0, 0, "RAM:\t2048 MB\t1024 MB\tYes", 0, 0},
+        {kStepMemory, 0x2, 1023ull << 20, 1024, 0, 0, 0, 0, 0, 0, 0, 0, 0, "RAM:\t1024 MB\t1024 MB\tYes", 0, 0},
         {kStepCpu, 0x4, 0, 0, 1, 7, 0x800000, 0, 0, 0, 0, 0, 0, "m32\tIntel Pentium 4 (MMX)\t-\tYes", 0, 0},
         {kStepCpu, 0x4, 0, 0, 1, 4, 0, 0, 0, 0, 0x6, 0, 0, "m32\tIntel Pentium II\tPentium III\tNo", 1, 0},
         {kStepCpu, 0x4, 0, 0, 1, 4, 0, 0, 0, 1, 0x6, 0, 0, "m32\tIntel Pentium II\tPentium IIIIntel CPU\tNo", 1, 0},
