@@ -125,3 +125,43 @@ TEST(SystemReportWin, CollectedOnceListedAndSaved) {
     s.SystemReport.Clear();
     s.Silent = false;
 }
+
+#include "package/plugin.h"
+#include "win_test_util.h"
+
+// The plug-in's rows and counts reach the report when the collection has no
+// list box of the page (the wizard's navigation deciding whether to show
+// it), and leave the page's list box when it has one.
+TEST(SystemReportWin, PluginRowsAndCountsAreKeptWithoutAListBox) {
+    SetupState& s = g_Setup;
+    ASSERT_EQ(LoadPlugin((wintest::ToolsFolder() + "report_rows.dll").c_str()), kPluginLoaded);
+    for (int withList = 0; withList < 2; withList++) {
+        s.Toc.SystemCheck.CheckSelection = 0x2;  // the memory row, then the plug-in's
+        s.Toc.SystemCheck.MinRamMB = 0;
+        s.SystemReportCollected = false;
+        s.SystemReport.Clear();
+        memset(s.SystemCheckResults, 0, sizeof s.SystemCheckResults);
+        HWND list = withList ? CreateWindowExA(0, "LISTBOX", "", WS_POPUP | LBS_HASSTRINGS, 0, 0, 100, 100, nullptr,
+                                               nullptr, GetModuleHandleA(nullptr), nullptr)
+                             : nullptr;
+        if (withList) {
+            CollectSystemReport(nullptr, nullptr, list);
+            EXPECT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), 0) << "the plug-in's lines leave the list box";
+            DestroyWindow(list);
+        } else {
+            EXPECT_TRUE(SystemInfoToShow()) << "the plug-in's failure and warnings count";
+        }
+        std::vector<std::string> rows = Rows(Str(s.SystemReport));
+        ASSERT_EQ(rows.size(), 3u) << Str(s.SystemReport);
+        EXPECT_EQ(rows[0].rfind("RAM:\t", 0), 0u);
+        EXPECT_EQ(rows[1], "Plug-in check\tfound\trequired\tNo");
+        EXPECT_EQ(rows[2], "Second plug-in row");
+        ReportTarget t{&s.SystemReport, s.SystemCheckResults, nullptr, nullptr, nullptr};
+        EXPECT_EQ(ReportCounter(t, kResFailures), 1u);
+        EXPECT_EQ(ReportCounter(t, kResWarnings), 2u);
+    }
+    UnloadPlugin();
+    s.SystemReportCollected = false;
+    s.SystemReport.Clear();
+    memset(s.SystemCheckResults, 0, sizeof s.SystemCheckResults);
+}
