@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # The prerequisite step of a silent setup (docs/prerequisites.md), posed as
-# Windows XP. The project lists two components: the data access components
-# 2.8 with a carried installer, and Java 1.4 fetched by the carried
+# Windows XP. The project lists three components: the data access
+# components 2.8 with a carried installer, Java 1.4 fetched by the carried
 # downloader (a stand-in that copies a local file) and checked against the
-# SHA-256 the package stores. Both "installers" are a fixture that records
-# its command line; the seeded registry values decide what is present:
-#  - nothing seeded: both run, with their fixed command lines, and the data
-#    access components ask for the restart at the end;
-#  - both seeded at a sufficient version: nothing runs, no restart;
+# SHA-256 the package stores, and the .NET Framework 1.1 whose installer
+# lies beside the setup. Every "installer" is a fixture that records its
+# command line; the seeded registry values and framework folders decide
+# what is present:
+#  - nothing seeded: all three run, with their fixed command lines, and the
+#    data access components ask for the restart at the end;
+#  - all seeded at a sufficient version: nothing runs, no restart;
 #  - only Java seeded: the carried installer runs, the download does not;
 #  - a download whose SHA-256 differs: refused and deleted, never run, and
 #    the silent setup fails without installing anything;
@@ -25,6 +27,7 @@ printf 'the product\n' > "$SCRATCH/src/product.txt"
 cp "$RECORD" "$SCRATCH/src/mdac_setup.exe"
 cp "$DOWNLOADER" "$SCRATCH/src/fetch.exe"
 cp "$RECORD" "$SCRATCH/java_setup.exe"   # what the "server" holds
+cp "$RECORD" "$SCRATCH/dotnetfx.exe"      # beside the setups
 good_sha=$(sha256sum "$SCRATCH/java_setup.exe" | cut -d' ' -f1)
 bad_sha=$(printf 'something else' | sha256sum | cut -d' ' -f1)
 
@@ -53,6 +56,10 @@ source = "C:\\\\server\\\\java_setup.exe"
 title_suffix = " (runtime)"
 sha256 = "$2"
 ${3:-}
+[[prerequisite]]
+component = "dotnet"
+version = "1.1"
+source = "<SetupDir>\\\\dotnetfx.exe"
 T
   "$BUILDER" "$SCRATCH/$1.toml" -o "$SCRATCH/$1.exe" >/dev/null || fail "build $1"
 }
@@ -78,9 +85,9 @@ hasnt() { ! grep -qF -- "$1" "$2" || { echo "--- $2"; cat "$2"; fail "$3"; }; }
 # The private folders left in the user's temporary folder.
 leftovers() { find "$C/users" -type d -name 'qzt*' 2>/dev/null | sort; }
 
-# ---- nothing installed: both run -----------------------------------------
+# ---- nothing installed: all run -------------------------------------------
 run good
-expect_eq "$WINE_RC" 1 "both missing: the silent setup succeeds"
+expect_eq "$WINE_RC" 1 "all missing: the silent setup succeeds"
 grep -qx 'the product' "$C/Prereq good/product.txt" || fail "the product was not installed"
 grep -q '^cmd="[^"]*\\qzt[^"\\]*\.EXE" /q:a /c:"dasetup.exe /q /n"$' "$SCRATCH/started.txt" ||
   { cat "$SCRATCH/started.txt"; fail "the carried installer's command line"; }
@@ -91,18 +98,25 @@ echo "ok: the downloader got /local, /url and /program"
 local_file=$(sed -n 's/^download=.* \/local "\([^"]*\)".*/\1/p' "$SCRATCH/started.txt")
 grep -qxF "cmd=\"$local_file\"" "$SCRATCH/started.txt" || { cat "$SCRATCH/started.txt"; fail "the download did not run"; }
 echo "ok: the checked download ran as \"$local_file\" (no switches for Java)"
-expect_eq "$(grep -c '^cmd=' "$SCRATCH/started.txt")" 2 "two installers ran"
+setup_dir=$(wine_path "$SCRATCH")
+grep -qxF "cmd=\"$setup_dir\\dotnetfx.exe\"" "$SCRATCH/started.txt" ||
+  { cat "$SCRATCH/started.txt"; fail "the installer beside the setup did not run"; }
+echo "ok: the .NET installer named by source ran as \"<SetupDir>\\dotnetfx.exe\""
+expect_eq "$(grep -c '^cmd=' "$SCRATCH/started.txt")" 3 "three installers ran"
 has 'restart: the computer is restarted' "$SCRATCH/run.log" "the data access components ask for the restart at the end"
 echo "ok: the restart at the end"
 expect_eq "$(leftovers)" "" "no private folder left"
 
-# ---- both present ----------------------------------------------------------
+# ---- all present ------------------------------------------------------------
+fw="$C/windows/Microsoft.NET/Framework/v1.1.4322"
+mkdir -p "$fw"; printf 'x' > "$fw/system.dll"
 wine_reg_set "$DATA" FullInstallVer REG_SZ 2.81.1117.0
 wine_reg_set "$JAVA" CurrentVersion REG_SZ 1.4
 wine_reg_set "$JAVA\\1.4" MicroVersion REG_SZ 2
 run good
-expect_eq "$WINE_RC" 1 "both present: the silent setup succeeds"
-expect_eq "$(cat "$SCRATCH/started.txt")" "" "both present: nothing ran"
+expect_eq "$WINE_RC" 1 "all present: the silent setup succeeds"
+expect_eq "$(cat "$SCRATCH/started.txt")" "" "all present: nothing ran"
+has '.NET Framework 1.1 - present' "$SCRATCH/run.log" "the framework folder v1.1.4322 counts"
 has 'Microsoft Data Access Components2.8 - present' "$SCRATCH/run.log" "the data access components count as present"
 has 'Java 1.4 - present' "$SCRATCH/run.log" "Java 1.4.2 counts as present"
 hasnt 'restart: the computer is restarted' "$SCRATCH/run.log" "no restart without the data access installer"
