@@ -52,7 +52,7 @@ const char* const kEnglishMessages[kLanguageMessageCount] = {
     /*  45 */ "User name",
     /*  46 */ "Current display mode",
     /*  47 */ "bits",
-    /*  48 */ "Memory",
+    /*  48 */ "Processors",
     /*  49 */ "Display adapter",
     /*  50 */ "Video memory",
     /*  51 */ "Driver",

@@ -51,7 +51,7 @@ const char* const kGermanMessages[kLanguageMessageCount] = {
     /*  45 */ "Benutzername",
     /*  46 */ "Aktueller Bildschirmmodus",
     /*  47 */ "Bit",
-    /*  48 */ "Arbeitsspeicher",
+    /*  48 */ "Prozessoren",
     /*  49 */ "Grafikkarte",
     /*  50 */ "Grafikspeicher",
     /*  51 */ "Treiber",

@@ -93,6 +93,15 @@ bool LoadProject(const std::string& path, Project& out, std::string& error) {
     if (ReadTocSections(root, out, problem) &&
         ReadLanguageSections(root, out.languages, out.startLanguage, problem))
         ReadResourcesSection(root, out, problem);
+    if (problem.ok() && out.resources.downloader.empty()) {
+        // A download needs the program that fetches it.
+        for (size_t i = 0; i < out.toc.prerequisites.size(); i++)
+            if (out.toc.prerequisites[i].delivery == 1) {
+                error = path + ": [[prerequisite]] #" + std::to_string(i + 1) +
+                        ": delivery \"download\" needs [resources] downloader";
+                return false;
+            }
+    }
     if (!problem.ok()) {
         error = problem.message;
         return false;

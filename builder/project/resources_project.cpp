@@ -18,6 +18,7 @@ const std::vector<KeySpec> kResourceKeys = {
     {"background_storage", ValueKind::String}, {"fonts", ValueKind::Array},
     {"slideshow", ValueKind::Array},      {"substitutions", ValueKind::Array},
     {"bitmap", ValueKind::ArrayOfTables}, {"page", ValueKind::ArrayOfTables},
+    {"downloader", ValueKind::String},
 };
 const std::vector<NamedValue> kStorage = {{"compressed", 0}, {"plain", 1}};
 
@@ -124,6 +125,8 @@ void ReadBitmaps(const toml::table& t, Project& p, Problem& pr) {
 
 }  // namespace
 
+std::string ProjectFileKey(Fields& f, const Project& p, const char* key) { return FileKey(f, p, key); }
+
 KeySpec ResourcesTopLevelKey() { return {"resources", ValueKind::Table}; }
 
 void ReadResourcesSection(const toml::table& root, Project& p, Problem& pr) {
@@ -138,6 +141,7 @@ void ReadResourcesSection(const toml::table& root, Project& p, Problem& pr) {
     r.musicLibrary = FileKey(f, p, "music_library");
     r.music = FileKey(f, p, "music");
     r.background = FileKey(f, p, "background");
+    r.downloader = FileKey(f, p, "downloader");
     r.backgroundPlain = f.Choice("background_storage", kStorage, 0) == 1;
     if (const toml::array* fonts = (*t)["fonts"].as_array())
         for (const toml::node& n : *fonts) r.fonts.push_back(FileNode(pr, n, p, "[resources] fonts"));
