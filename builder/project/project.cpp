@@ -5,6 +5,7 @@
 #include "project/project_toc.h"
 #include "project/resources.h"
 #include "project/schema.h"
+#include "project/wizard.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ std::vector<KeySpec> TopLevelKeys() {
     };
     for (const KeySpec& k : TocTopLevelKeys()) keys.push_back(k);
     keys.push_back(ResourcesTopLevelKey());
+    keys.push_back(WizardTopLevelKey());
     for (const KeySpec& k : LanguageTopLevelKeys()) keys.push_back(k);
     return keys;
 }
@@ -76,6 +78,7 @@ bool LoadProject(const std::string& path, Project& out, std::string& error) {
     if (ReadTocSections(root, out, problem) &&
         ReadLanguageSections(root, out.languages, out.startLanguage, problem))
         ReadResourcesSection(root, out, problem);
+    if (problem.ok()) ReadWizardSection(root, out, problem);
     if (!problem.ok()) {
         error = problem.message;
         return false;
