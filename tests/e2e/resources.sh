@@ -100,7 +100,7 @@ project plugin_record.dll test_musiclib.dll > "$SCRATCH/full.toml"
 "$BUILDER" inspect "$SCRATCH/full.exe" > "$SCRATCH/full.txt"
 grep -q '^  plug-in DLL: compressed item' "$SCRATCH/full.txt" || fail "inspect shows the plug-in DLL"
 grep -q '^  background picture: JPEG (raw)' "$SCRATCH/full.txt" || fail "inspect shows the JPEG picture"
-grep -q '^    #2 uninstaller (type 14), .* template 153 bytes' "$SCRATCH/full.txt" || fail "inspect shows the template file's page"
+grep -q '^    #2 uninstaller (type 14), .* template 139 bytes$' "$SCRATCH/full.txt" || fail "inspect shows the template file's page"
 grep -q '^      control #1: .*kind static, subtype text, id 1001, .*text "Welcome", image none' "$SCRATCH/full.txt" \
   || fail "inspect decodes the template file's control"
 
