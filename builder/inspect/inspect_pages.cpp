@@ -75,6 +75,7 @@ struct Shower {
     }
 };
 
+// The fields as one line of the text report: "name value, name value".
 std::string Line(const std::vector<ShownField>& fields) {
     std::string s;
     for (const ShownField& f : fields)
@@ -82,6 +83,7 @@ std::string Line(const std::vector<ShownField>& fields) {
     return s;
 }
 
+// The fields as members of the open JSON object.
 void JsonFields(JsonWriter& j, const std::vector<ShownField>& fields) {
     for (const ShownField& f : fields) {
         j.Key(f.name.c_str());
@@ -90,6 +92,7 @@ void JsonFields(JsonWriter& j, const std::vector<ShownField>& fields) {
     }
 }
 
+// The reader's refusal by name.
 const char* TemplateProblem(int32_t rc) {
     return rc == kTemplateBadMagic ? "wrong magic" : rc == kTemplateDamaged ? "damaged" : "unreadable";
 }

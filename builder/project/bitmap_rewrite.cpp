@@ -10,6 +10,7 @@ namespace {
 const uint32_t kFileHeaderSize = 14;
 const uint32_t kInfoHeaderSize = 40;
 
+// Little-endian words of the bitmap headers.
 void U16(Bytes& b, uint32_t v) {
     b.push_back((uint8_t)v);
     b.push_back((uint8_t)(v >> 8));

@@ -12,6 +12,7 @@ const std::vector<NamedValue> kPageTypeNames = {
     {"components", 10},   {"summary", 11},     {"finish", 12},       {"progress", 13},  {"uninstaller", 14},
 };
 
+// Contracts of these functions: dialog_names.h.
 std::string PageTypeName(uint32_t type) {
     for (const NamedValue& v : kPageTypeNames)
         if (v.value == type) return v.name;

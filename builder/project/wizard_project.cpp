@@ -36,8 +36,10 @@ const std::vector<KeySpec> kControlKeys = {
     {"image", ValueKind::Code},        {"style", ValueKind::Any},           {"ex_style", ValueKind::Any},
 };
 
+// A text already converted to Windows-1252 (Fields::Text) as stored bytes.
 ByteString Ansi(const std::string& s) { return ByteString::FromBytes(s.data(), (uint32_t)s.size()); }
 
+// The names of a style table, for messages.
 std::string Names(const StyleName* table, uint32_t count) {
     std::string s;
     for (uint32_t i = 0; i < count; i++) s += std::string(s.empty() ? "" : ", ") + table[i].name;
@@ -106,12 +108,15 @@ bool Unquoted(Fields& f, const char* key, const std::string& s) {
     return false;
 }
 
+// A control as read, with what the page-wide checks need afterwards.
 struct ControlRead {
     TemplateControl c;
     bool hasBrowse = false;
     uint32_t browseTarget = 0;
 };
 
+// One [[wizard.page.control]] table into r.c (its binding, when it has a
+// variable, appended to out.bindings). False with the problem set.
 bool ReadControl(Problem& pr, const toml::table& t, const std::string& section, DialogModel& out,
                  ControlRead& r) {
     Fields f(pr, t, section);
@@ -332,6 +337,8 @@ void ReadTemplateFile(Fields& f, Problem& pr, const std::string& path, Bytes& by
     else f.Fail("template", message);
 }
 
+// One [[wizard.page]] table into `m`: its type, flags, condition and the
+// template from a file, a description or the built-in one.
 void ReadPage(Problem& pr, const toml::table& t, const std::string& section, Project& p, PageModel& m) {
     Fields f(pr, t, section);
     std::vector<KeySpec> keys = {{"type", ValueKind::Code}, {"show_once", ValueKind::Boolean},
