@@ -14,7 +14,7 @@ const char* const kEnglishMessages[kLanguageMessageCount] = {
     /*   7 */ "Yes",
     /*   8 */ "%s Setup",
     /*   9 */ "%s Update",
-    /*  10 */ "Confirmation",
+    /*  10 */ "Do you really want to exit setup?",
     /*  11 */ "Not enough memory. The setup cannot continue.",
     /*  12 */ "Welcome",
     /*  13 */ "Welcome to the %s Setup Wizard. This wizard installs %s on your computer.",

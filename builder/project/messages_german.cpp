@@ -13,7 +13,7 @@ const char* const kGermanMessages[kLanguageMessageCount] = {
     /*   7 */ "Ja",
     /*   8 */ "%s Setup",
     /*   9 */ "%s Update",
-    /*  10 */ "Bestätigung",
+    /*  10 */ "Möchten Sie das Setup wirklich beenden?",
     /*  11 */ "Nicht genügend Arbeitsspeicher. Das Setup kann nicht fortgesetzt werden.",
     /*  12 */ "Willkommen",
     /*  13 */ "Willkommen beim Setup-Assistenten von %s. Dieser Assistent installiert %s auf Ihrem Computer.",

@@ -7,6 +7,7 @@
 #include "project/project_toc.h"
 #include "project/resources.h"
 #include "project/schema.h"
+#include "project/wizard.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ std::vector<KeySpec> TopLevelKeys() {
     };
     for (const KeySpec& k : TocTopLevelKeys()) keys.push_back(k);
     keys.push_back(ResourcesTopLevelKey());
+    keys.push_back(WizardTopLevelKey());
     for (const KeySpec& k : LanguageTopLevelKeys()) keys.push_back(k);
     return keys;
 }
@@ -102,6 +104,7 @@ bool LoadProject(const std::string& path, Project& out, std::string& error) {
                 return false;
             }
     }
+    if (problem.ok()) ReadWizardSection(root, out, problem);
     if (!problem.ok()) {
         error = problem.message;
         return false;

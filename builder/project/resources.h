@@ -14,8 +14,10 @@
 //   substitutions = [[101, 201]]     # image id -> replacement id pairs
 //   downloader = "fetch.exe"         # runs the downloads of [[prerequisite]] (compressed)
 //   [[resources.bitmap]]             # id = 101, file = "logo.bmp" (compressed)
-//   [[resources.page]]               # template = "page.bin" (raw bytes), type = 2,
-//                                    # show_once = false, condition = { ... }
+//
+// Every bitmap is read with the setup's reader and stored in its plain form
+// (project/bitmap_rewrite.h); the page templates are [[wizard.page]]
+// (project/wizard.h).
 #pragma once
 
 #include <cstdint>
@@ -29,16 +31,10 @@ typedef std::vector<uint8_t> Bytes;
 struct Project;
 struct PackageWriter;
 
-struct PageModel {
-    std::string templateFile;  // resolved path of the raw template bytes
-    uint32_t type = 0;
-    bool showOnce = false;
-    MaybeCondition condition;
-};
-
 struct BitmapModel {
     uint32_t id = 0;
     std::string file;
+    Bytes data;  // the plain form (project/bitmap_rewrite.h)
 };
 
 // What a [[prerequisite]] brings beside its table-of-contents record: the
@@ -54,6 +50,7 @@ struct ResourcesModel {
     std::string downloader;  // the program that fetches prerequisite downloads
     std::vector<PrerequisiteCarry> prerequisites;
     bool backgroundPlain = false;
+    Bytes backgroundBitmap;  // a bitmap background in its plain form; empty for a JPEG
     // "FILE:LINE:COL: " of a JPEG background, which needs an image library
     // (the build's default one when the project names none).
     std::string jpegBackgroundWhere;
@@ -61,11 +58,13 @@ struct ResourcesModel {
     std::vector<std::string> slideshow;  // names as stored (ANSI)
     std::vector<uint32_t> substitutions;  // words, in pairs
     std::vector<BitmapModel> bitmaps;
-    std::vector<PageModel> pages;
 };
 
 // The [resources] key of the top level.
 KeySpec ResourcesTopLevelKey();
+// A file key of `f`: the path resolved against the project folder; it must
+// name an existing, non-empty file ("" when the key is absent or refused).
+std::string ProjectFileKey(Fields& f, const Project& project, const char* key);
 // Reads [resources] of `root` into project.resources; file names are
 // resolved against the project folder and must exist.
 void ReadResourcesSection(const toml::table& root, Project& project, Problem& problem);

@@ -34,7 +34,7 @@ static void CollectInputs(const Project& project, const std::string& runtimePath
                                       r.plugin, r.uninstaller, r.imageLibrary, r.musicLibrary, r.music, r.background};
     for (const std::string& f : r.fonts) paths.push_back(f);
     for (const BitmapModel& b : r.bitmaps) paths.push_back(b.file);
-    for (const PageModel& p : r.pages) paths.push_back(p.templateFile);
+    for (const std::string& f : project.wizard.files) paths.push_back(f);
     paths.push_back(r.downloader);
     for (const PrerequisiteCarry& c : r.prerequisites) paths.push_back(c.file);
     for (const ResolvedFile& f : files)
