@@ -68,8 +68,9 @@ struct PageControl : TemplateControl {
     uint32_t Hot = 0;            // bit 0: the button is drawn hot
     int32_t ImageWidth = 0;      // the strip's width
 
-    bool IsHyperlink() const { return LinkTarget.Length() != 0 || Hyperlink; }
     bool Hyperlink = false;      // the text was a hyperlink (its target may expand to nothing)
+
+    bool IsHyperlink() const { return Hyperlink; }
     bool IsOwnerDrawnButton() const { return Kind == kKindButton && (Style & 0xF) == BS_OWNERDRAW; }
     bool IsHighlighted() const { return TextColour != SavedTextColour; }
 };
@@ -103,6 +104,11 @@ struct WizardPage {
     HCURSOR ArrowCursor = nullptr;
     int32_t StaticCount = 0;
     bool EraseBackground = true;
+    // Nesting of PageWindowProc calls on this page. A page freed while its
+    // window procedure runs (a handler that moves the wizard on, a hook that
+    // destroys the closing page) is deleted when the outermost call returns.
+    int32_t Dispatching = 0;
+    bool DeletePending = false;
 
     PageControl* Control(int32_t i) const { return (PageControl*)Controls.At(i); }
     ValueBinding* Binding(int32_t i) const { return (ValueBinding*)Bindings.At(i); }
