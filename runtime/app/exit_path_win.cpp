@@ -11,7 +11,7 @@
 
 void ExitSetup(int) {
     RunExitHook(ExitCodeFor(false));  // 0. test programs see every exit
-    // 1. destroy the page that waits to be destroyed (wizard)
+    RunWizardPageCleanup();  // 1. the wizard's pages (the one waiting to be destroyed first)
     // 2. close the codec's output when in the file phase (codec)
     if (g_Setup.CodecOutput) {
         FileClose(g_Setup.CodecOutput);

@@ -1,4 +1,5 @@
-// Start-up's folders, early checks, initialisation, message loop and clean-up.
+// Start-up's folders, early checks, initialisation and the message loop
+// (the clean-up is in cleanup_win.cpp, which the uninstaller shares).
 #include <windows.h>
 
 #include "app/initialize.h"
@@ -15,16 +16,14 @@
 #include "text/variables.h"
 #include "uninstall/kept_files.h"
 #include "update/previous_install.h"
+#include "wizard/main_window.h"
+#include "wizard/page_engine.h"
 
 namespace {
 
 bool PathExists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
 
 INT_PTR CALLBACK InitialisingBoxProc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
-
-// The window of the active wizard page, for IsDialogMessage. The wizard's
-// page objects own their windows; until they exist there is none.
-HWND ActivePageWindow() { return nullptr; }
 
 // The user name for <UserName>: the display name on NT when Secur32 gives
 // one, else the logon name.
@@ -144,9 +143,16 @@ int32_t Initialize() {
         CloseInitialisingBox();
         return r;
     }
-    // Not silent: the main window (CreateMainWindow) and the wizard's dialog
-    // image come with the background window; a failed image shows "Graphics
+    // 7. Not silent: the main window. The wizard's dialog image comes with
+    // the background window's images; a failed image shows "Graphics
     // initialization failed. Dialog image will not be shown" and goes on.
+    if (!s.Silent) {
+        r = CreateMainWindow();
+        if (r == kMainWindowNotCreated) {
+            CloseInitialisingBox();
+            return r;
+        }
+    }
     StoreLateServiceSlots();  // slot 7: the shared wizard bitmap
     CallAdvancedEntry();
     HookEntryPoint0();  // a refusal ends the setup there
@@ -175,24 +181,10 @@ int32_t MessageLoop() {
             continue;
         }
         if (GetMessageA(&msg, nullptr, 0, 0) <= 0) break;  // the quit message (or a failed read)
-        HWND page = g_Setup.ActivePage ? ActivePageWindow() : nullptr;
+        HWND page = ActivePageWindow();
         if (page && IsDialogMessageA(page, &msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }
     return msg.message == WM_QUIT ? (int32_t)msg.wParam : 0;
-}
-
-int32_t Cleanup() {
-    SetupState& s = g_Setup;
-    // 1. The active wizard page is destroyed by the wizard's own clean-up
-    // (its page objects come with it); the pointer is cleared here.
-    s.ActivePage = nullptr;
-    DestroyBackground();
-    CloseInitialisingBox();
-    ReleaseResources();  // libraries, plug-in, slides, bitmaps, fonts, extracted files
-    DeleteKeptFiles();   // the abort path has put them back already
-    if (s.WizardBitmap) DeleteObject((HGDIOBJ)s.WizardBitmap);
-    s.WizardBitmap = nullptr;
-    return 1;
 }

@@ -21,6 +21,7 @@
 #include "update/rights_check.h"
 #include "wizard/destination.h"
 #include "wizard/actions.h"
+#include "wizard/wizard.h"
 
 const char* const kMsgTocNotRead = "Couldn't read TOC. Aborting.";
 const char* const kMsgInitFailed = "Initialization failed. Aborting. Error code: %d";
@@ -169,10 +170,23 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         Cleanup();
         return Finish(true);
     }
-    // 17. The wizard: GoNext (hooks not suppressed), then MessageLoop() until
-    // the wizard posts its quit code (1 at its end), RunLauncher in launcher
-    // mode. Until the wizard lands nothing posts a quit message, so the loop
-    // is not entered.
+    // 17. The wizard: GoNext once (hooks not suppressed), then the message
+    // loop until the wizard posts its quit code, which is a success only
+    // when the installation ran. A successful wizard schedules what waits
+    // for the restart (the finish page does so too; the list is emptied),
+    // and in launcher mode runs the inner installer.
+    InitWizard();
+    SetWizardPageCleanup(DestroyWizardPages);
+    SetShutdownCleanup(FullCleanup);
+    WizardGoNext();
+    int32_t quit = MessageLoop();
+    RunLogNumber("wizard", "quit code", quit);
+    bool success = QuitCodeIsSuccess(quit);
+    if (success && g_Setup.Toc.LauncherMode) {
+        success = RunLauncher();
+    } else if (success) {
+        RegisterPendingReplacements();
+    }
     Cleanup();
-    return Finish(true);  // 18
+    return Finish(success);  // 18
 }
