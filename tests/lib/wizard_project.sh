@@ -3,11 +3,19 @@
 #                  two files, a registry key whose value FromPage holds the
 #                  bound <UserKey> (an empty constant until a page sets it) and
 #                  Dir <InstallDir>, the English set with message 10 set to
-#                  "Leave the Zelvan wizard now?", and one [[resources.page]]
+#                  "Leave the Zelvan wizard now?", and one [[wizard.page]]
 #                  per "FILE:TYPE" word of PAGES; EXTRA is appended (a
 #                  [resources] plug-in line goes in WIZARD_PLUGIN, a message
 #                  10 override in WIZARD_MESSAGE10).
 source "$ZELVAN_ROOT/tests/lib/wizard_pages.sh"
+
+# A page type as the project file writes it: the standard types by name,
+# custom pages (15 and up) by number.
+wizard_page_type() {
+  local names=(x language welcome license readme system_info user_info destination
+               program_group install_type components summary finish progress uninstaller)
+  if [ "$1" -ge 1 ] && [ "$1" -le 14 ]; then printf '"%s"' "${names[$1]}"; else printf '%s' "$1"; fi
+}
 
 wizard_project() {  # dir pages [extra]
   local dir=$1 pages=$2 p
@@ -31,7 +39,7 @@ set = "english"
 ${WIZARD_PLUGIN:-}
 T
     for p in $pages; do
-      printf '[[resources.page]]\ntemplate = "pages/%s.bin"\ntype = %s\n\n' "${p%%:*}" "${p##*:}"
+      printf '[[wizard.page]]\ntemplate = "pages/%s.bin"\ntype = %s\n\n' "${p%%:*}" "$(wizard_page_type "${p##*:}")"
     done
     cat <<'T'
 [[variable]]
