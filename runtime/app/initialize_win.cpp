@@ -8,6 +8,7 @@
 #include "fsutil/file_utils.h"
 #include "fsutil/system_library.h"
 #include "graphics/background.h"
+#include "package/package_images.h"
 #include "package/plugin.h"
 #include "package/resources.h"
 #include "resources/resource_ids.h"
@@ -144,9 +145,10 @@ int32_t Initialize() {
         CloseInitialisingBox();
         return r;
     }
-    // Not silent: the main window (CreateMainWindow) and the wizard's dialog
-    // image come with the background window; a failed image shows "Graphics
-    // initialization failed. Dialog image will not be shown" and goes on.
+    // Not silent: the main window (CreateMainWindow) comes with the wizard.
+    if (!s.Silent && LoadWizardBitmap() != 1)
+        ShowMessage(nullptr, "Graphics initialization failed. Dialog image will not be shown",
+                    s.WindowTitle.CStr(), kMbIconExclamation);
     StoreLateServiceSlots();  // slot 7: the shared wizard bitmap
     CallAdvancedEntry();
     HookEntryPoint0();  // a refusal ends the setup there

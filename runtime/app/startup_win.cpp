@@ -21,6 +21,7 @@
 #include "update/rights_check.h"
 #include "wizard/destination.h"
 #include "wizard/actions.h"
+#include "wizard/uninstaller_page_source.h"
 
 const char* const kMsgTocNotRead = "Couldn't read TOC. Aborting.";
 const char* const kMsgInitFailed = "Initialization failed. Aborting. Error code: %d";
@@ -142,6 +143,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     if (!PassesEarlyChecks(checks)) return Finish(false);
 
     SetPhaseRunner(RunPhaseWork);  // each hook's phase: its actions, then its file operations
+    SetUninstallerPageCollector(CollectPackageUninstallerPage);  // the log's copy of the uninstaller's page
     int32_t init = Initialize();  // 14 (it calls the plug-in's AdvancedEntry and EntryPoint0)
     if (init < 0) {
         ByteString text;
