@@ -102,7 +102,8 @@ int32_t DrawTransparent(int32_t x, int32_t y, int32_t width, int32_t height, con
     BitBlt(m.Dc, 0, 0, width, height, a.Dc, 0, 0, SRCCOPY);
     // A monochrome-to-colour copy turns set bits into the target's
     // background colour and clear bits into its text colour: white and black.
-    for (HDC dc : {c.Dc, b.Dc}) {
+    const HDC colourCopies[2] = {c.Dc, b.Dc};
+    for (HDC dc : colourCopies) {
         SetBkColor(dc, RGB(255, 255, 255));
         SetTextColor(dc, RGB(0, 0, 0));
     }

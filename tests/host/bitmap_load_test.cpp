@@ -139,7 +139,7 @@ TEST(BitmapLoad, DibInfo) {
         WriteFile(path, file);
         LoadedBitmap b;
         ASSERT_EQ(kBitmapOk, LoadBitmapFile(path.c_str(), b)) << c.name;
-        uint8_t info[kDibInfoMax];
+        uint8_t info[kDibInfoMax + 1];  // one canary byte after the largest info
         std::memset(info, 0xEE, sizeof(info));
         uint32_t n = BuildDibInfo(b.File, info);
         EXPECT_EQ(c.length, n) << c.name;
