@@ -174,6 +174,7 @@ zelvan_plugin_dll(plugin_record SOURCES ${PLUGIN_TEST_SRC})
 zelvan_plugin_dll(plugin_stay SOURCES ${PLUGIN_TEST_SRC} DEFINES TEST_ANSWER=2)
 zelvan_plugin_dll(plugin_stop SOURCES ${PLUGIN_TEST_SRC} DEFINES TEST_ANSWER=0)
 zelvan_plugin_dll(plugin_fault SOURCES ${PLUGIN_TEST_SRC} DEFINES TEST_FAULT)
+zelvan_plugin_dll(plugin_wizard SOURCES ${PLUGIN_TEST_SRC} DEFINES TEST_NO_ON_MESSAGE)
 zelvan_plugin_dll(test_imagelib SOURCES ${ZELVAN_ROOT}/tests/plugins/test_imagelib.c)
 zelvan_plugin_dll(test_musiclib SOURCES ${ZELVAN_ROOT}/tests/plugins/test_musiclib.c)
 zelvan_plugin_dll(test_musiclib_incomplete SOURCES ${ZELVAN_ROOT}/tests/plugins/test_musiclib.c

@@ -16,16 +16,15 @@
 #include "text/variables.h"
 #include "uninstall/kept_files.h"
 #include "update/previous_install.h"
+#include "wizard/main_window.h"
+#include "wizard/page_engine.h"
+#include "wizard/wizard.h"
 
 namespace {
 
 bool PathExists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
 
 INT_PTR CALLBACK InitialisingBoxProc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
-
-// The window of the active wizard page, for IsDialogMessage. The wizard's
-// page objects own their windows; until they exist there is none.
-HWND ActivePageWindow() { return nullptr; }
 
 // The user name for <UserName>: the display name on NT when Secur32 gives
 // one, else the logon name.
@@ -145,10 +144,18 @@ int32_t Initialize() {
         CloseInitialisingBox();
         return r;
     }
-    // Not silent: the main window (CreateMainWindow) comes with the wizard.
-    if (!s.Silent && LoadWizardBitmap() != 1)
-        ShowMessage(nullptr, "Graphics initialization failed. Dialog image will not be shown",
-                    s.WindowTitle.CStr(), kMbIconExclamation);
+    // 7. Not silent: the main window, then the wizard's dialog image; a
+    // failed image shows its box and the setup goes on without it.
+    if (!s.Silent) {
+        r = CreateMainWindow();
+        if (r == kMainWindowNotCreated) {
+            CloseInitialisingBox();
+            return r;
+        }
+        if (LoadWizardBitmap() != 1)
+            ShowMessage(nullptr, "Graphics initialization failed. Dialog image will not be shown",
+                        s.WindowTitle.CStr(), kMbIconExclamation);
+    }
     StoreLateServiceSlots();  // slot 7: the shared wizard bitmap
     CallAdvancedEntry();
     HookEntryPoint0();  // a refusal ends the setup there
@@ -177,7 +184,7 @@ int32_t MessageLoop() {
             continue;
         }
         if (GetMessageA(&msg, nullptr, 0, 0) <= 0) break;  // the quit message (or a failed read)
-        HWND page = g_Setup.ActivePage ? ActivePageWindow() : nullptr;
+        HWND page = ActivePageWindow();
         if (page && IsDialogMessageA(page, &msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
@@ -187,8 +194,7 @@ int32_t MessageLoop() {
 
 int32_t Cleanup() {
     SetupState& s = g_Setup;
-    // 1. The active wizard page is destroyed by the wizard's own clean-up
-    // (its page objects come with it); the pointer is cleared here.
+    DestroyWizardPages();  // 1. the active page and the one waiting to be destroyed
     s.ActivePage = nullptr;
     DestroyBackground();
     CloseInitialisingBox();

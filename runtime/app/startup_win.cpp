@@ -12,6 +12,7 @@
 #include "foundation/state/setup_state.h"
 #include "fsutil/system_library.h"
 #include "package/locator.h"
+#include "package/package_images.h"
 #include "package/plugin.h"
 #include "package/resources.h"
 #include "package/toc.h"
@@ -20,8 +21,10 @@
 #include "update/previous_install.h"
 #include "update/rights_check.h"
 #include "wizard/destination.h"
+#include "wizard/page_engine.h"
 #include "wizard/actions.h"
 #include "wizard/uninstaller_page_source.h"
+#include "wizard/wizard.h"
 
 const char* const kMsgTocNotRead = "Couldn't read TOC. Aborting.";
 const char* const kMsgInitFailed = "Initialization failed. Aborting. Error code: %d";
@@ -144,6 +147,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
 
     SetPhaseRunner(RunPhaseWork);  // each hook's phase: its actions, then its file operations
     SetUninstallerPageCollector(CollectPackageUninstallerPage);  // the log's copy of the uninstaller's page
+    SetPageImageLoader(LoadImageById);  // the pages' images of the package
     int32_t init = Initialize();  // 14 (it calls the plug-in's AdvancedEntry and EntryPoint0)
     if (init < 0) {
         ByteString text;
@@ -171,10 +175,22 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         Cleanup();
         return Finish(true);
     }
-    // 17. The wizard: GoNext (hooks not suppressed), then MessageLoop() until
-    // the wizard posts its quit code (1 at its end), RunLauncher in launcher
-    // mode. Until the wizard lands nothing posts a quit message, so the loop
-    // is not entered.
+    // 17. The wizard: GoNext once (hooks not suppressed), then the message
+    // loop until the wizard posts its quit code, which is a success only
+    // when the installation ran. A successful wizard schedules what waits
+    // for the restart (the finish page does so too; the list is emptied),
+    // and in launcher mode runs the inner installer.
+    InitWizard();
+    SetShutdownCleanup(FullCleanup);
+    WizardGoNext();
+    int32_t quit = MessageLoop();
+    RunLogNumber("wizard", "quit code", quit);
+    bool success = QuitCodeIsSuccess(quit);
+    if (success && g_Setup.Toc.LauncherMode) {
+        success = RunLauncher();
+    } else if (success) {
+        RegisterPendingReplacements();
+    }
     Cleanup();
-    return Finish(true);  // 18
+    return Finish(success);  // 18
 }

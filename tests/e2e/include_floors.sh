@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The source tree keeps its floors (tests/data/include-floors.txt): every
 # quoted include of runtime/, format/, sdk/include/, uninstaller/ and
-# builder/ names a file of its own folder or of a lower floor. An include
-# that climbs, one between two folders of the same floor, one that names no
+# builder/ names a file of its own folder (or of its parent or subfolder on
+# the same floor) or of a lower floor. An include that climbs, one between
+# two other folders of the same floor, one that names no
 # file, or a source in a folder the table does not list fails here until the
 # code or the table is mended. With a folder as argument, checks that tree.
 source "$(dirname "$0")/../lib/e2e.sh"
@@ -44,6 +45,11 @@ def resolve(src, name):
             return p
     return None
 
+def nested(a, b, fa, fb):
+    """A folder and a subfolder of it with a row of its own on the same
+    floor share their headers (runtime/wizard and runtime/wizard/pages)."""
+    return fa == fb and (a.startswith(b + '/') or b.startswith(a + '/'))
+
 include = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 problems, checked = [], 0
 for top in ('runtime', 'format', 'sdk/include', 'uninstaller', 'builder'):
@@ -71,7 +77,7 @@ for top in ('runtime', 'format', 'sdk/include', 'uninstaller', 'builder'):
                 tfolder, tfloor = room(target)
                 if tfolder is None:
                     problems.append(f'{src}:{lineno}: "{m.group(1)}" is in a folder without a floor')
-                elif tfolder != sfolder and tfloor >= sfloor:
+                elif tfolder != sfolder and tfloor >= sfloor and not nested(sfolder, tfolder, sfloor, tfloor):
                     how = 'climbs to' if tfloor > sfloor else 'reaches across to'
                     problems.append(f'{src}:{lineno}: {sfolder} (floor {sfloor}) {how} '
                                     f'{tfolder} (floor {tfloor}): "{m.group(1)}"')

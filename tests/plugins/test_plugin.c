@@ -5,6 +5,8 @@
  *   plugin_stay    answers 2 (TEST_ANSWER=2), records
  *   plugin_stop    answers 0 (TEST_ANSWER=0), records
  *   plugin_fault   every export raises an access violation (TEST_FAULT)
+ *   plugin_wizard  as plugin_record without "OnMessage" (TEST_NO_ON_MESSAGE),
+ *                  so that the wizard's pages get their own messages
  *
  * The record goes to the file named by the plug-in text (service slot 6),
  * or, when that is empty, by the environment variable ZELVAN_PLUGIN_LOG; one
@@ -247,12 +249,14 @@ ZELVAN_EXPORT int32_t ZELVAN_CALL SystemInformation(uint32_t a, uint32_t b, uint
     return (int32_t)(a + b + c);
 }
 
+#ifndef TEST_NO_ON_MESSAGE
 ZELVAN_EXPORT int32_t ZELVAN_CALL OnMessage(void* window, uint32_t message, uint32_t wParam, uint32_t lParam,
                                             uint32_t pageId) {
     Record("OnMessage window=%p message=%u wParam=%u lParam=%u page=%u", window, message, wParam, lParam, pageId);
     Answer();
     return message == 0x111 ? 1 : 0;
 }
+#endif
 
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
     (void)instance;

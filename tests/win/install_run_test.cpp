@@ -1,7 +1,7 @@
-// UpdateProgress on real progress-bar controls (10: the phase, 11: the whole
-// run) of a stand-in progress page.
+// UpdateProgress moving the bars of the progress page (10: the phase, 11:
+// the whole run) through the wizard's bar mover; a recording mover stands
+// in for the page's drawn bars.
 #include <windows.h>
-#include <commctrl.h>
 
 #include <gtest/gtest.h>
 
@@ -10,19 +10,21 @@
 
 namespace {
 
+// The bars as the mover last set them (-1: never moved).
+int g_bars[12];
+void RecordBar(uint32_t control, uint32_t percent) {
+    if (control < 12) g_bars[control] = (int)percent;
+}
+
 struct ProgressPage : ::testing::Test {
     HWND page = nullptr;
     SetupState saved;  // the fields this test changes, restored after it
+    ProgressBarMover savedMover = nullptr;
     void SetUp() override {
-        InitCommonControls();
         page = CreateWindowExA(0, "STATIC", "progress", WS_POPUP, 0, 0, 300, 100, nullptr, nullptr, nullptr, nullptr);
         ASSERT_TRUE(page);
-        for (int id : {10, 11}) {
-            HWND bar = CreateWindowExA(0, PROGRESS_CLASSA, "", WS_CHILD, 0, id * 5, 200, 10, page, (HMENU)(INT_PTR)id,
-                                       nullptr, nullptr);
-            ASSERT_TRUE(bar);
-            SendMessageA(bar, PBM_SETRANGE32, 0, 100);
-        }
+        for (int& b : g_bars) b = -1;
+        savedMover = SetProgressBarMover(RecordBar);
         saved.Silent = g_Setup.Silent;
         g_Setup.Silent = 0;
         g_Setup.ProgressWindow = page;
@@ -39,9 +41,10 @@ struct ProgressPage : ::testing::Test {
         g_Setup.InstallPhase = 0;
         g_Setup.ProgressTotalFiles = 0;
         if (page) DestroyWindow(page);
+        SetProgressBarMover(savedMover);
         ResetProgressShown();
     }
-    int Bar(int id) { return (int)SendDlgItemMessageA(page, id, PBM_GETPOS, 0, 0); }
+    int Bar(int id) { return g_bars[id] < 0 ? 0 : g_bars[id]; }
 };
 
 TEST_F(ProgressPage, BarsFollowThePhases) {
@@ -76,8 +79,8 @@ TEST_F(ProgressPage, SilentModeDrawsNothing) {
     g_Setup.Silent = 1;
     g_Setup.InstallPhase = 4;
     UpdateProgress(80, 0);
-    EXPECT_EQ(Bar(10), 0);
-    EXPECT_EQ(Bar(11), 0);
+    EXPECT_EQ(g_bars[10], -1) << "no bar is moved";
+    EXPECT_EQ(g_bars[11], -1);
     EXPECT_EQ(ProgressShown().Phase, 0u);  // nothing remembered either
 }
 

@@ -13,6 +13,12 @@
 // messages. Nothing in silent mode.
 void UpdateProgress(uint32_t phasePercent, uint32_t amount);
 
+// How a bar of the progress page is moved: the wizard, which owns the
+// page and its drawn bars, installs the mover (a hook: this floor cannot
+// reach the pages). Without one no bar moves. Returns the one replaced.
+typedef void (*ProgressBarMover)(uint32_t controlId, uint32_t percent);
+ProgressBarMover SetProgressBarMover(ProgressBarMover mover);
+
 // What UpdateProgress last showed (for the progress page and the tests),
 // and its reset to the state before the first phase (the tests run several
 // progress sequences in one process; a setup runs one).

@@ -1,7 +1,6 @@
 // The two bars of the progress page and the slideshow, moved as the install
 // run's phases report their progress.
 #include <windows.h>
-#include <commctrl.h>
 
 #include "engine/phases/later_phases.h"
 #include "engine/phases/run_progress.h"
@@ -10,9 +9,10 @@
 namespace {
 
 // Controls of the progress page.
-enum : int { kItemBar = 10, kOverallBar = 11 };
+enum : uint32_t { kItemBar = 10, kOverallBar = 11 };
 
 ProgressMemory g_Progress;  // the remembered values of UpdateProgress
+ProgressBarMover g_MoveBar = nullptr;
 
 void PumpMessages() {
     MSG m;
@@ -26,10 +26,9 @@ void PumpMessages() {
     }
 }
 
-// Moves bar `control` of the progress page, when the page has one.
-void MoveBar(int control, uint32_t percent) {
-    HWND bar = GetDlgItem((HWND)g_Setup.ProgressWindow, control);
-    if (bar) SendMessageA(bar, PBM_SETPOS, percent, 0);
+// Moves bar `control` of the progress page through the wizard's mover.
+void MoveBar(uint32_t control, uint32_t percent) {
+    if (g_MoveBar) g_MoveBar(control, percent);
 }
 
 }  // namespace
@@ -47,6 +46,12 @@ void UpdateProgress(uint32_t phasePercent, uint32_t amount) {
     if (moves.MoveOverall) MoveBar(kOverallBar, moves.Overall);
     if (moves.ShowSlide) ShowSlideshowImage(moves.Slide);
     PumpMessages();
+}
+
+ProgressBarMover SetProgressBarMover(ProgressBarMover mover) {
+    ProgressBarMover old = g_MoveBar;
+    g_MoveBar = mover;
+    return old;
 }
 
 const ProgressMemory& ProgressShown() { return g_Progress; }
