@@ -1,6 +1,6 @@
 # The Windows side: zelvan-setup.exe and the Windows-side unit tests.
 set(WIN_DEFS _WIN32_WINNT=0x0501 WINVER=0x0501 _WIN32_IE=0x0600 WIN32_LEAN_AND_MEAN NOMINMAX)
-set(WIN_LINK -static -static-libgcc -static-libstdc++)
+set(WIN_LINK -static -static-libgcc -static-libstdc++ -fno-lto)  # -flto only where asked (below)
 set(WIN_SYSLIBS comctl32 ole32 oleaut32 uuid shell32 advapi32 version winmm gdi32 user32 kernel32)
 
 # Runtime objects minus the entry point, shared by the executable and tests.
@@ -27,8 +27,18 @@ set(RUNTIME_CXX_FLAGS -fno-exceptions -fno-rtti -fno-threadsafe-statics)
 # about 2 % faster for 6.7 KB more code). bench/size.sh reports the result.
 set(RUNTIME_SIZE_FLAGS -Oz -fno-ident -ffunction-sections -fno-asynchronous-unwind-tables -fno-unwind-tables)
 set(RUNTIME_SIZE_LINK -Wl,--gc-sections)
+# Link-time optimisation of the two shipped programs: the compiler sees the
+# whole program, inlines what is called once, drops what nothing reaches and
+# merges what is the same (14.8 KB off the setup, 7.2 KB off the
+# uninstaller). Each function keeps the options it was compiled with (-Oz,
+# or -O2 for the decoder). The library's objects are fat (also plain code),
+# so the tests and tools that link it without -flto are built as before. One
+# partition: with several, GCC 12 loses a clone across them (an undefined
+# reference at link time).
+set(RUNTIME_LTO_FLAGS -flto -ffat-lto-objects)
+set(RUNTIME_LTO_LINK -flto -flto-partition=one)
 target_compile_options(runtime_win PRIVATE -Wall -Wextra -Wno-unused-parameter ${RUNTIME_CXX_FLAGS}
-                       ${RUNTIME_SIZE_FLAGS})
+                       ${RUNTIME_SIZE_FLAGS} ${RUNTIME_LTO_FLAGS})
 set_source_files_properties(${ZELVAN_ROOT}/runtime/codec/inflate.cpp ${ZELVAN_ROOT}/runtime/codec/crc32.cpp
                             PROPERTIES COMPILE_OPTIONS -O2)
 
@@ -45,10 +55,10 @@ enable_language(RC)
 add_executable(zelvan-setup WIN32 ${RUNTIME_ENTRY} ${ZELVAN_ROOT}/runtime/resources/setup.rc)
 add_dependencies(zelvan-setup runtime_images)
 target_link_libraries(zelvan-setup PRIVATE runtime_win ${WIN_SYSLIBS})
-target_compile_options(zelvan-setup PRIVATE -Wall -Wextra ${RUNTIME_CXX_FLAGS} ${RUNTIME_SIZE_FLAGS})
+target_compile_options(zelvan-setup PRIVATE -Wall -Wextra ${RUNTIME_CXX_FLAGS} ${RUNTIME_SIZE_FLAGS} ${RUNTIME_LTO_FLAGS})
 # -s: no symbols in the shipped runtime (every setup carries it). The link
 # map is for bench/size.sh.
-target_link_options(zelvan-setup PRIVATE ${WIN_LINK} -mwindows -s -Wl,--no-insert-timestamp ${RUNTIME_SIZE_LINK}
+target_link_options(zelvan-setup PRIVATE ${WIN_LINK} -mwindows -s -Wl,--no-insert-timestamp ${RUNTIME_SIZE_LINK} ${RUNTIME_LTO_LINK}
                     -Wl,-Map=${CMAKE_BINARY_DIR}/zelvan-setup.map)
 set_target_properties(zelvan-setup PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
@@ -59,8 +69,8 @@ list(FILTER UNINSTALLER_SOURCES EXCLUDE REGEX "_host\\.cpp$")
 add_executable(zelvan-uninstall WIN32 ${UNINSTALLER_SOURCES})
 target_link_libraries(zelvan-uninstall PRIVATE runtime_win ${WIN_SYSLIBS})
 target_compile_options(zelvan-uninstall PRIVATE -Wall -Wextra -Wno-unused-parameter ${RUNTIME_CXX_FLAGS}
-                       ${RUNTIME_SIZE_FLAGS})
-target_link_options(zelvan-uninstall PRIVATE ${WIN_LINK} -mwindows -s -Wl,--no-insert-timestamp ${RUNTIME_SIZE_LINK}
+                       ${RUNTIME_SIZE_FLAGS} ${RUNTIME_LTO_FLAGS})
+target_link_options(zelvan-uninstall PRIVATE ${WIN_LINK} -mwindows -s -Wl,--no-insert-timestamp ${RUNTIME_SIZE_LINK} ${RUNTIME_LTO_LINK}
                     -Wl,-Map=${CMAKE_BINARY_DIR}/zelvan-uninstall.map)
 set_target_properties(zelvan-uninstall PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
@@ -86,7 +96,7 @@ if(MINGW_ZLIB)
   add_executable(decode_bench ${ZELVAN_ROOT}/bench/decode/decode_bench.cpp)
   target_link_libraries(decode_bench PRIVATE runtime_win ${MINGW_ZLIB} ${WIN_SYSLIBS})
   target_compile_options(decode_bench PRIVATE ${RUNTIME_CXX_FLAGS})
-  target_link_options(decode_bench PRIVATE ${WIN_LINK})
+  target_link_options(decode_bench PRIVATE ${WIN_LINK} ${RUNTIME_LTO_LINK})  # the codec as it ships
   set_target_properties(decode_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
 endif()
 
