@@ -9,6 +9,11 @@
 #include "format/package_layout.h"
 #include "package/toc.h"
 
+namespace {
+const int kBestZlibLevel = 9;
+const int kBestLibdeflateLevel = 12;
+}  // namespace
+
 std::string UninstallerProgramFor(const Project& project, const std::string& runtimePath) {
     if (project.toc.settings->options & kOptNoUninstaller) return "";
     // Another one named by [resources] uninstaller is written with the
@@ -37,7 +42,11 @@ bool AppendUninstaller(PackageWriter& w, const Project& project, const std::stri
         return false;
     }
     if (!SetBuildOptions(program, project.executable.BuildFlags(), path, error)) return false;
-    Bytes item = CompressMember(program, project.fileData.level, project.fileData.useZlib);
+    // The best level of the build's compressor, whatever the files' level:
+    // every package carries this one program, so its bytes count in the
+    // smallest setup, and it is compressed once per build (milliseconds).
+    bool zlib = project.fileData.useZlib;
+    Bytes item = CompressMember(program, zlib ? kBestZlibLevel : kBestLibdeflateLevel, zlib);
     w.SetWord(layout::hdr::kUninstallerOffset, w.AppendPart(item));
     w.SetWord(layout::hdr::kUninstallerSize, (uint32_t)item.size());
     return true;

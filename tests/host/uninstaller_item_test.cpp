@@ -36,12 +36,14 @@ class UninstallerItem : public ::testing::Test {
     void Put(const std::string& name, const std::string& bytes) {
         std::ofstream(dir.path + "/" + name, std::ios::binary) << bytes;
     }
-    Built Build(const std::string& projectText) {
+    Built Build(const std::string& projectText, int level = -1) {
         Built b;
         Put("p.toml", projectText);
         Project p;
         std::string out = dir.path + "/out.exe";
-        b.ok = LoadProject(dir.path + "/p.toml", p, b.error) && BuildSetup(p, runtime, out, b.error);
+        b.ok = LoadProject(dir.path + "/p.toml", p, b.error);
+        if (b.ok && level >= 0) p.fileData.level = level;  // as --level N
+        b.ok = b.ok && BuildSetup(p, runtime, out, b.error);
         if (!b.ok) return b;
         EXPECT_EQ(LocatePackageIn(out.c_str()), kLocateOk);
         b.size = g_Setup.PackageHeader.ReadU32BE(layout::hdr::kUninstallerSize);
@@ -77,6 +79,30 @@ TEST_F(UninstallerItem, TheUninstallerBesideTheRuntimeByDefault) {
     ASSERT_NE(b.size, 0u);
     EXPECT_GE(b.offset, 1024u);  // after the runtime
     EXPECT_EQ(Expand(b), program);
+}
+
+// The files' level does not reach the uninstaller: it is compressed at the
+// best level whatever --level says (stored at level 0 it would be larger
+// than the program).
+TEST_F(UninstallerItem, CompressedAtTheBestLevelWhateverTheFilesLevel) {
+    std::string program = "MZ";
+    for (uint32_t i = 0, x = 7; i < 20000; i++) {
+        x = x * 1103515245u + 12345u;
+        program += (char)('a' + (x >> 16) % 7);
+        if (i % 61 == 0) program += " the uninstaller's repeated text ";
+    }
+    Put("zelvan-uninstall.exe", program);
+    uint32_t sizes[3] = {};
+    const int levels[3] = {0, 6, 12};
+    for (int i = 0; i < 3; i++) {
+        Built b = Build(kProject, levels[i]);
+        ASSERT_TRUE(b.ok) << b.error;
+        EXPECT_EQ(Expand(b), program) << "level " << levels[i];
+        sizes[i] = b.size;
+    }
+    EXPECT_LT(sizes[0], program.size() / 2);
+    EXPECT_EQ(sizes[0], sizes[1]);
+    EXPECT_EQ(sizes[1], sizes[2]);
 }
 
 TEST_F(UninstallerItem, NoneWithNoUninstaller) {
