@@ -52,6 +52,9 @@ add_custom_target(runtime_images DEPENDS ${RES_DIR}/program.ico)
 set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -I${RES_DIR} -I${ZELVAN_ROOT}/runtime/resources")
 enable_language(RC)
 
+# The resource script takes the generated images: a new image remakes it.
+set_source_files_properties(${ZELVAN_ROOT}/runtime/resources/setup.rc PROPERTIES
+                            OBJECT_DEPENDS "${RES_DIR}/program.ico;${RES_DIR}/hand.cur;${RES_DIR}/checkboxes.bmp")
 add_executable(zelvan-setup WIN32 ${RUNTIME_ENTRY} ${ZELVAN_ROOT}/runtime/resources/setup.rc)
 add_dependencies(zelvan-setup runtime_images)
 target_link_libraries(zelvan-setup PRIVATE runtime_win ${WIN_SYSLIBS})

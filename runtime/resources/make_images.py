@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the executable's small images: program.ico (32x32), hand.cur
-(32x32, hot spot on the finger tip) and checkboxes.bmp (four 13x13 check-box
+"""Writes the executable's small images: program.ico (32x32, 16 colours),
+hand.cur (32x32, black and white, hot spot on the finger tip) and checkboxes.bmp (four 13x13 check-box
 states side by side: unchecked, checked, partly checked, disabled).
 
 Usage: make_images.py OUTDIR
@@ -28,6 +28,46 @@ def dib(width, height, pixels, mask=None):
                 bits[x // 8] |= 0x80 >> (x % 8)
         and_rows += bytes(bits)
     return header + rows + and_rows
+
+
+def dib_indexed(width, height, pixels, mask, bits):
+    """The same image as dib() with a colour table of 2 (bits 1) or 16
+    (bits 4) entries: every pixel is opaque (alpha 255) or transparent
+    (alpha 0, masked), so the colours and the AND mask show exactly what the
+    32-bit form shows, in an eighth of the bytes (every setup carries these
+    images)."""
+    palette = []
+    for y in range(height):
+        for x in range(width):
+            r, g, b, a = pixels[y][x]
+            assert a in (0, 255), 'an indexed image has no partial transparency'
+            c = (r, g, b) if a else (0, 0, 0)
+            if c not in palette:
+                palette.append(c)
+    entries = 1 << bits
+    assert len(palette) <= entries, 'too many colours for the colour table'
+    palette += [(0, 0, 0)] * (entries - len(palette))
+    header = struct.pack('<IiiHHIIiiII', 40, width, height * 2, 1, bits, 0, 0, 0, 0, entries, 0)
+    table = b''.join(bytes((b, g, r, 0)) for r, g, b in palette)
+    stride = ((width * bits + 31) // 32) * 4
+    rows = b''
+    for y in range(height - 1, -1, -1):
+        line = bytearray(stride)
+        for x in range(width):
+            r, g, b, a = pixels[y][x]
+            i = palette.index((r, g, b) if a else (0, 0, 0))
+            bit = x * bits
+            line[bit // 8] |= i << (8 - bits - bit % 8)
+        rows += bytes(line)
+    mask_stride = ((width + 31) // 32) * 4
+    and_rows = b''
+    for y in range(height - 1, -1, -1):
+        line = bytearray(mask_stride)
+        for x in range(width):
+            if not mask[y][x]:
+                line[x // 8] |= 0x80 >> (x % 8)
+        and_rows += bytes(line)
+    return header + table + rows + and_rows
 
 
 def icon_pixels():
@@ -66,10 +106,11 @@ def hand_pixels():
     return px, mask
 
 
-def write_icon_file(path, kind, pixels, mask, hotspot=(0, 0)):
-    data = dib(32, 32, pixels, mask)
-    planes, bits = (1, 32) if kind == 1 else hotspot
-    entry = struct.pack('<BBBBHHII', 32, 32, 0, 0, planes, bits, len(data), 6 + 16)
+def write_icon_file(path, kind, pixels, mask, hotspot=(0, 0), bits=32):
+    data = dib(32, 32, pixels, mask) if bits == 32 else dib_indexed(32, 32, pixels, mask, bits)
+    colours = 0 if bits >= 8 else 1 << bits
+    planes, bitcount = (1, bits) if kind == 1 else hotspot
+    entry = struct.pack('<BBBBHHII', 32, 32, colours, 0, planes, bitcount, len(data), 6 + 16)
     with open(path, 'wb') as f:
         f.write(struct.pack('<HHH', 0, kind, 1) + entry + data)
 
@@ -103,9 +144,9 @@ def main():
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
     px, mask = icon_pixels()
-    write_icon_file(os.path.join(out, 'program.ico'), 1, px, mask)
+    write_icon_file(os.path.join(out, 'program.ico'), 1, px, mask, bits=4)
     px, mask = hand_pixels()
-    write_icon_file(os.path.join(out, 'hand.cur'), 2, px, mask, hotspot=(7, 0))
+    write_icon_file(os.path.join(out, 'hand.cur'), 2, px, mask, hotspot=(7, 0), bits=1)
     write_checkboxes(os.path.join(out, 'checkboxes.bmp'))
 
 
