@@ -26,6 +26,19 @@ TEST(FileRules, SelectionTest) {
             << c.type << "/" << c.component << "/" << c.types;
 }
 
+TEST(FileRules, SelectionAppliesSilentlyOnlyWithATree) {
+    struct C {
+        bool silent, pages;
+        uint32_t top;
+        bool applies;
+    } cases[] = {
+        {false, false, 3, false}, {false, true, 0, true}, {false, true, 2, true},
+        {true, false, 0, false},  {true, true, 0, false}, {true, false, 1, true},
+    };
+    for (const C& c : cases)
+        EXPECT_EQ(SelectionApplies(c.silent, c.pages, c.top), c.applies) << c.silent << c.pages << c.top;
+}
+
 TEST(FileRules, DoubledBackslashes) {
     struct C {
         const char* in;

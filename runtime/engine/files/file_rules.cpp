@@ -7,6 +7,10 @@ bool IsEntryWanted(uint32_t installType, uint32_t componentIndex, uint32_t insta
     return (installTypes & 1) != 0;
 }
 
+bool SelectionApplies(bool silent, bool wizardHasSelectionPages, uint32_t topComponents) {
+    return silent ? topComponents != 0 : wizardHasSelectionPages;
+}
+
 void CollapseDoubledBackslashes(ByteString& path) { path.Replace("\\\\", "\\", 2, 0, true); }
 
 ByteString FolderOfPath(const ByteString& path) {
