@@ -2,7 +2,7 @@
 # A silent setup of a package with a component tree takes the default
 # installation type, Typical: exactly the files of the components that
 # belong to it (the fixed Core and Docs), not Samples, which belongs to no
-# type; <IT_Type> reads 2 and the component variables keep their empty values. The same package
+# type; <IT_Type> reads 2 and the component variables keep their presets. The same package
 # with <IT_Type> preset to Minimal installs Core alone.
 source "$(dirname "$0")/../lib/e2e.sh"
 source "$ZELVAN_ROOT/tests/lib/components_project.sh"
@@ -18,7 +18,7 @@ expect_eq "$WINE_RC" 1 "silent installation"
 expect_eq "$(components_installed "$WINEPREFIX/drive_c/q/Zelvan Tree")" "core.txt docs.txt " \
   "the typical installation's files"
 expect_eq "$(wine_reg_get 'HKCU\Software\Zelvan Tree' Type)" "2" "<IT_Type> reads the default type"
-expect_eq "$(wine_reg_get 'HKCU\Software\Zelvan Tree' Docs)" "" "no components page set <II_Program_Docs>"
+expect_eq "$(wine_reg_get 'HKCU\Software\Zelvan Tree' Docs)" "1" "<II_Program_Docs> keeps its preset"
 
 # Minimal through the installation-type variable.
 sed -i 's|^name = "<IT_Type>"$|name = "<IT_Type>"\nkind = "number"\nvalue = 1|' "$SCRATCH/p.toml"

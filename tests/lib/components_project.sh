@@ -9,7 +9,8 @@
 #         Samples          not selected, samples.txt (200 KiB), no type
 #     and a registry key HKCU\Software\Zelvan Tree whose values Docs,
 #     Samples and Type hold <II_Program_Docs>, <II_Extras_Samples> and
-#     <IT_Type>. With PAGES ("FILE:TYPE" words, templates in DIR/pages) a
+#     <IT_Type> (the two preset as their components' defaults: 1 and 0,
+#     the first visit's states come from them). With PAGES ("FILE:TYPE" words, templates in DIR/pages) a
 #     [[resources.page]] each; messages 88, 96 and 97 are set.
 components_project() {  # dir [pages]
   local dir=$1 p
@@ -75,8 +76,12 @@ component = "Samples"
 
 [[variable]]
 name = "<II_Program_Docs>"
+kind = "number"
+value = 1
 [[variable]]
 name = "<II_Extras_Samples>"
+kind = "number"
+value = 0
 [[variable]]
 name = "<IT_Type>"
 
@@ -110,4 +115,52 @@ components_installed() {
   local root=$1
   [ -d "$root" ] || return 0
   (cd "$root" && ls | sort | tr '\n' ' ')
+}
+
+# The wizard pages of the component GUI test (tests/lib/page_template.py):
+#   DIR/intro.bin  type-20 page "Zelvan Tree - Intro": Back, Next, Cancel
+#   DIR/type.bin   the installation-type page: text 30, radios 10 Typical,
+#                  11 Minimal, 12 Custom, descriptions 25, 27, 26
+#   DIR/components.bin  the components page: tree 10, description 24, free
+#                  space 25, space left 26, texts 30 to 33
+#   DIR/last.bin   type-21 page "Zelvan Tree - Last"
+# and, from tests/lib/wizard_pages.sh, progress.bin and done.bin.
+components_pages() {  # dir
+  source "$ZELVAN_ROOT/tests/lib/wizard_pages.sh"
+  wizard_pages "$1"
+  local buttons='{"kind": 2, "id": 3, "x": 150, "y": 210, "width": 75, "height": 23, "style": 1342242816, "text": "< Back"},
+    {"kind": 2, "id": 1, "x": 230, "y": 210, "width": 75, "height": 23, "style": 1342242817, "text": "Next >"},
+    {"kind": 2, "id": 2, "x": 320, "y": 210, "width": 75, "height": 23, "style": 1342242816, "text": "Cancel"}'
+  local label='"kind": 1, "width": 180, "height": 16'
+  cat >"$1/intro.json" <<J
+{"caption": "Zelvan Tree - Intro", "controls": [{"kind": 1, "id": 200, "x": 20, "y": 20, "width": 360, "height": 16, "text": "Hello."}, $buttons]}
+J
+  cat >"$1/last.json" <<J
+{"caption": "Zelvan Tree - Last", "controls": [{"kind": 1, "id": 200, "x": 20, "y": 20, "width": 360, "height": 16, "text": "Ready."}, $buttons]}
+J
+  cat >"$1/type.json" <<J
+{"caption": "Zelvan Tree - Type", "controls": [
+  {$label, "id": 30, "x": 20, "y": 10},
+  {"kind": 4, "id": 10, "x": 20, "y": 40, "width": 150, "height": 18, "style": 1342373897, "text": "Typical"},
+  {$label, "id": 25, "x": 180, "y": 40},
+  {"kind": 4, "id": 11, "x": 20, "y": 70, "width": 150, "height": 18, "style": 1342242825, "text": "Minimal"},
+  {$label, "id": 27, "x": 180, "y": 70},
+  {"kind": 4, "id": 12, "x": 20, "y": 100, "width": 150, "height": 18, "style": 1342242825, "text": "Custom"},
+  {$label, "id": 26, "x": 180, "y": 100},
+  $buttons]}
+J
+  cat >"$1/components.json" <<J
+{"caption": "Zelvan Tree - Components", "controls": [
+  {$label, "id": 30, "x": 20, "y": 4},
+  {"kind": 11, "id": 10, "x": 20, "y": 24, "width": 220, "height": 150, "style": 1350631463, "back_colour": 16777215},
+  {$label, "id": 24, "x": 250, "y": 24, "width": 150},
+  {$label, "id": 31, "x": 250, "y": 60, "width": 70, "text": "Free:"},
+  {$label, "id": 25, "x": 320, "y": 60, "width": 90},
+  {$label, "id": 32, "x": 250, "y": 80, "width": 70, "text": "Left:"},
+  {$label, "id": 26, "x": 320, "y": 80, "width": 90},
+  {$label, "id": 33, "x": 20, "y": 180},
+  $buttons]}
+J
+  local p
+  for p in intro last type components; do python3 "$PAGE_TEMPLATE" "$1/$p.bin" "$1/$p.json"; done
 }
