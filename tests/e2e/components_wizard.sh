@@ -6,10 +6,8 @@
 #   click on Docs' box clears it and leaves Program partly ticked; Space on
 #   Samples ticks it and Extras, and the space figures follow at once;
 # - exactly the selected files are installed and the component variables
-#   and <IT_Type> reach the registry;
-# - on a drive without free space Typical is refused with message 96 and
-#   the components page's Next follows the selection (a click that clears
-#   Docs enables it, Space that ticks it again disables it at once).
+#   and <IT_Type> reach the registry.
+# (A drive without free space: components_nospace.sh.)
 source "$(dirname "$0")/../lib/e2e.sh"
 source "$ZELVAN_ROOT/tests/lib/wizard.sh"
 source "$ZELVAN_ROOT/tests/lib/components_project.sh"
@@ -27,7 +25,7 @@ waitfor() { wiz_wait "$@" >/dev/null || { wiz_screenshot stuck; fail "no window 
 
 # The tree's boxes, "STATE X Y" per line, from a screenshot.
 boxes() {
-  sleep 0.5
+  sleep 0.3
   import -window root -depth 8 "$SCRATCH/shot.ppm"
   python3 "$ZELVAN_ROOT/tests/lib/check_boxes.py" "$SCRATCH/shot.ppm" "$(wiz_get screen "${COMPONENTS[@]}" --control 10)"
 }
@@ -84,26 +82,3 @@ expect_eq "$(wine_reg_get 'HKCU\Software\Zelvan Tree' Docs)" 0 "<II_Program_Docs
 expect_eq "$(wine_reg_get 'HKCU\Software\Zelvan Tree' Samples)" 1 "<II_Extras_Samples>"
 expect_eq "$(wine_reg_get 'HKCU\Software\Zelvan Tree' Type)" 4 "<IT_Type> of Custom"
 
-# ---- a drive without free space -----------------------------------------------------
-wine_fresh_prefix "${TEST_NAME}_full"
-components_drive /proc
-wiz_start "$SCRATCH/setup.exe"
-waitfor "${INTRO[@]}" --control 1
-leave "${INTRO[@]}" --control 1
-waitfor "${TYPE[@]}" --control 10
-leave "${TYPE[@]}" --control 1
-box=$(wiz_box_answer "Zelvan Tree" 1) || { wiz_screenshot nobox; fail "no box for Typical without space"; }
-grep -q "Not enough space for a typical installation." <<<"$box" || fail "the box said: $box"
-waitfor "${TYPE[@]}" --control 12
-echo "ok: Typical is refused without space, the type page stays"
-wiz_click "${TYPE[@]}" --control 12 >/dev/null
-leave "${TYPE[@]}" --control 1
-waitfor "${COMPONENTS[@]}" --control 10
-expect_eq "$(wiz_get enabled "${COMPONENTS[@]}" --control 1)" 0 "Next is disabled while Docs does not fit"
-click_box 3
-expect_eq "$(states)" "3 2 0 0 0 " "Docs cleared"
-expect_eq "$(wiz_get enabled "${COMPONENTS[@]}" --control 1)" 1 "Next is enabled: the empty Core fits"
-wiz_key space
-expect_eq "$(states)" "1 2 1 0 0 " "Space ticks Docs again"
-expect_eq "$(wiz_get enabled "${COMPONENTS[@]}" --control 1)" 0 "Next is disabled at once after Space"
-wintree close "${COMPONENTS[@]}" >/dev/null 2>&1 || true
