@@ -3,7 +3,8 @@
 # (drive Q: mapped to /proc): Typical is refused with message 96 and the
 # type page stays; the components page's Next follows the selection (a
 # click that clears Docs enables it, Space that ticks it again disables it
-# at once, before any other click).
+# at once, before any other click), and Next itself (Return) checks again
+# and stays.
 source "$(dirname "$0")/../lib/e2e.sh"
 source "$ZELVAN_ROOT/tests/lib/wizard.sh"
 source "$ZELVAN_ROOT/tests/lib/components_project.sh"
@@ -59,5 +60,12 @@ expect_eq "$(wiz_get enabled "${COMPONENTS[@]}" --control 1)" 1 "Next is enabled
 wiz_key space
 expect_eq "$(states)" "1 2 1 0 0 " "Space ticks Docs again"
 expect_eq "$(wiz_get enabled "${COMPONENTS[@]}" --control 1)" 0 "Next is disabled at once after Space"
+# Return reaches the page as Next even while the button is disabled: Next
+# checks the selection again and stays.
+wiz_key Return
+sleep 1
+wiz_wait --timeout 100 "${COMPONENTS[@]}" --control 10 >/dev/null || fail "Next with Return left a page that does not fit"
+wiz_wait --timeout 100 "${LAST[@]}" >/dev/null 2>&1 && fail "Return moved on to the last page"
+echo "ok: Next refuses a selection that does not fit"
 wintree close "${COMPONENTS[@]}" >/dev/null 2>&1 || true
 echo "ok: Next follows the free space"
