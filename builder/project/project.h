@@ -15,6 +15,7 @@
 #include "project/components.h"
 #include "project/files.h"
 #include "project/resources.h"
+#include "project/wizard.h"
 
 struct ProductSettings {
     std::string name;
@@ -47,6 +48,7 @@ struct Project {
     std::vector<FileSpec> files;  // [[files]] (files_project.cpp)
     std::vector<ComponentSpec> components;  // [[component]] in table order (components_project.cpp)
     ResourcesModel resources;     // [resources] (resources_project.cpp)
+    WizardModel wizard;           // [wizard] (wizard_project.cpp)
     FileDataOptions fileData;     // command line: level, compressor, volume size
     FileTimes fileTimes = FileTimes::Source;  // [options] file_times
     std::vector<LanguageSetSpec> languages;  // [[languages]] (project_languages.cpp)
