@@ -10,7 +10,7 @@ source "$ZELVAN_ROOT/tests/lib/wizard.sh"
 source "$ZELVAN_ROOT/tests/lib/components_project.sh"
 wiz_display
 components_pages "$SCRATCH/pages"
-components_project "$SCRATCH" "intro:20 type:9 components:10 last:21 progress:13 done:22"
+components_project "$SCRATCH" "intro:20 type:install_type components:components last:21 progress:progress done:22"
 "$BUILDER" "$SCRATCH/p.toml" -o "$SCRATCH/setup.exe" >/dev/null
 INTRO=(--title "Zelvan Tree - Intro")
 TYPE=(--title "Zelvan Tree - Type")

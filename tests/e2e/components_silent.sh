@@ -8,7 +8,8 @@ source "$(dirname "$0")/../lib/e2e.sh"
 source "$ZELVAN_ROOT/tests/lib/components_project.sh"
 components_project "$SCRATCH"
 "$BUILDER" "$SCRATCH/p.toml" -o "$SCRATCH/setup.exe" >/dev/null
-"$BUILDER" inspect "$SCRATCH/setup.exe" | grep -q '^components: 2 top-level' || fail "inspect shows no tree"
+shown=$("$BUILDER" inspect "$SCRATCH/setup.exe")
+grep -q '^components: 2 top-level' <<<"$shown" || fail "inspect shows no tree"
 
 wine_fresh_prefix "$TEST_NAME"
 mkdir -p "$WINEPREFIX/drive_c/q"

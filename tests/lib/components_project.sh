@@ -10,8 +10,8 @@
 #     and a registry key HKCU\Software\Zelvan Tree whose values Docs,
 #     Samples and Type hold <II_Program_Docs>, <II_Extras_Samples> and
 #     <IT_Type> (the two preset as their components' defaults: 1 and 0,
-#     the first visit's states come from them). With PAGES ("FILE:TYPE" words, templates in DIR/pages) a
-#     [[resources.page]] each; messages 88, 96 and 97 are set.
+#     the first visit's states come from them). With PAGES ("FILE:TYPE" words, templates in DIR/pages; TYPE a
+#     number or a page type's name) a [[wizard.page]] each; messages 88, 96 and 97 are set.
 components_project() {  # dir [pages]
   local dir=$1 p
   mkdir -p "$dir/src"
@@ -99,9 +99,10 @@ key = "Software\\Zelvan Tree"
   data = "<IT_Type>"
 
 T
-    [ -n "${2:-}" ] && echo "[resources]"
     for p in ${2:-}; do
-      printf '[[resources.page]]\ntemplate = "pages/%s.bin"\ntype = %s\n\n' "${p%%:*}" "${p##*:}"
+      local type=${p##*:}
+      [[ $type =~ ^[0-9]+$ ]] || type="\"$type\""
+      printf '[[wizard.page]]\ntemplate = "pages/%s.bin"\ntype = %s\n\n' "${p%%:*}" "$type"
     done
   } >"$dir/p.toml"
 }
