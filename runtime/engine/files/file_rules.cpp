@@ -11,6 +11,10 @@ bool SelectionApplies(bool silent, bool wizardHasSelectionPages, uint32_t topCom
     return silent ? topComponents != 0 : wizardHasSelectionPages;
 }
 
+uint32_t SelectionInstallType(bool silent, uint32_t installType, const ByteString& selected) {
+    return silent && installType == 4 && selected.Length == 0 ? 2u : installType;
+}
+
 void CollapseDoubledBackslashes(ByteString& path) { path.Replace("\\\\", "\\", 2, 0, true); }
 
 ByteString FolderOfPath(const ByteString& path) {

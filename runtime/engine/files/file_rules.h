@@ -21,6 +21,11 @@ bool IsEntryWanted(uint32_t installType, uint32_t componentIndex, uint32_t insta
 // silent run installs the default installation type's files and a package
 // without a tree keeps installing every entry.
 bool SelectionApplies(bool silent, bool wizardHasSelectionPages, uint32_t topComponents);
+// The installation type the selection test uses: `installType`, except that
+// a silent setup preset to Custom (4) without a component selection (no
+// components page ran) takes Typical (2) rather than install no
+// component's files.
+uint32_t SelectionInstallType(bool silent, uint32_t installType, const ByteString& selected);
 
 // Replaces every doubled backslash by a single one, searching from the third
 // character, so that the leading pair of a network path stays.

@@ -219,7 +219,8 @@ EntryResult InstallEntry(FileEntry& e, ByteString& target, uint32_t dataPosition
     // 6. selection
     if (SelectionApplies(s.Silent != 0, s.WizardHasSelectionPages != 0,
                          s.PackageHeader.ReadU32BE(layout::hdr::kComponentCount)) &&
-        !IsEntryWanted(s.SelectedInstallType, e.componentIndex, e.installTypes, s.ComponentSelected)) {
+        !IsEntryWanted(SelectionInstallType(s.Silent != 0, s.SelectedInstallType, s.ComponentSelected),
+                       e.componentIndex, e.installTypes, s.ComponentSelected)) {
         LogFile("skipped (not in the selection):", target);
         return kEntrySkipped;
     }
