@@ -50,6 +50,9 @@ add_custom_command(
   DEPENDS ${ZELVAN_ROOT}/runtime/resources/make_images.py)
 add_custom_target(runtime_images DEPENDS ${RES_DIR}/program.ico)
 set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -I${RES_DIR} -I${ZELVAN_ROOT}/runtime/resources")
+# The resource compiler's inputs are not scanned: a changed image rebuilds it.
+set_source_files_properties(${ZELVAN_ROOT}/runtime/resources/setup.rc PROPERTIES
+  OBJECT_DEPENDS "${RES_DIR}/program.ico;${RES_DIR}/hand.cur;${RES_DIR}/checkboxes.bmp")
 enable_language(RC)
 
 # The resource script takes the generated images: a new image remakes it.

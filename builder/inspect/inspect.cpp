@@ -2,6 +2,8 @@
 // list of a built setup, read back with the runtime's own reader (ReadTocFrom)
 // compiled for the host. Texts are printed quoted, with \xNN for bytes
 // outside printable ASCII.
+#include "format/component_layout.h"
+#include "wizard/components.h"
 #include "inspect/inspect_text.h"
 #include "inspect/inspect.h"
 #include "inspect/inspect_files.h"
@@ -333,6 +335,46 @@ void PrintExecutableResources(const char* path, FILE* out) {
 
 }  // namespace
 
+namespace {
+
+bool NoPresetVariable(const ByteString&, int32_t*) { return false; }
+void SizeInBytes(uint64_t bytes, ByteString& out) { out.Format("%u bytes", (uint32_t)bytes); }
+
+// The component table (header words 176-184) as the components page reads
+// it, one line per component indented by its depth, and the space and
+// totals of the two installation types (words 200-228).
+void PrintComponents(const char* path, FILE* out) {
+    namespace hdr = layout::hdr;
+    const ByteString& h = g_Setup.PackageHeader;
+    std::fprintf(out, "installation types: minimal %u bytes (totals A %u, B %u, C %u), typical %u bytes (%u, %u, %u)\n",
+                 h.ReadU32BE(hdr::kSpaceMinimal), h.ReadU32BE(hdr::kProgressMinimalA),
+                 h.ReadU32BE(hdr::kProgressMinimalB), h.ReadU32BE(hdr::kProgressMinimalC),
+                 h.ReadU32BE(hdr::kSpaceTypical), h.ReadU32BE(hdr::kProgressTypicalA),
+                 h.ReadU32BE(hdr::kProgressTypicalB), h.ReadU32BE(hdr::kProgressTypicalC));
+    uint32_t top = h.ReadU32BE(hdr::kComponentCount);
+    std::fprintf(out, "components: %u top-level\n", top);
+    if (!top) return;
+    ByteString table;
+    ComponentPresets presets;
+    presets.FindNumber = NoPresetVariable;
+    presets.FormatSize = SizeInBytes;
+    ComponentTree tree;
+    if (table.LoadFileRange(path, h.ReadU32BE(hdr::kComponentOffset), h.ReadU32BE(hdr::kComponentLength)) != 1 ||
+        ParseComponentTable(table, top, presets, tree) != kComponentsOk) {
+        std::fprintf(out, "  DAMAGED component table\n");
+        return;
+    }
+    for (int32_t i = 0; i < tree.Count(); i++) {
+        const ComponentNode* n = tree.Node(i);
+        std::fprintf(out, "  %*s%d %s:%s%s size %u, totals A %u, B %u, C %u, description %s\n", 2 * n->Depth, "", i,
+                     Q(n->Name).c_str(), (n->Flags & kComponentFixed) ? " fixed," : "",
+                     (n->Flags & kComponentSelected) ? " selected," : "", n->Size, n->TotalA, n->TotalB, n->TotalC,
+                     Q(n->Description).c_str());
+    }
+}
+
+}  // namespace
+
 bool LocateSetupForInspect(const char* path) {
     // Silent: the locator's boxes are the end user's words; the builder says
     // what it found in its own.
@@ -377,6 +419,7 @@ bool InspectSetup(const char* path, FILE* out) {
     PrintPrerequisitePrograms(path, out);
     std::fprintf(out, "language sets: %u\n", h.ReadU32BE(layout::hdr::kLanguageCount));
     PrintLanguageSets(path, out);
+    PrintComponents(path, out);
     if (!PrintResources(path, out)) return false;
     return InspectFileStream(path, out);
 }

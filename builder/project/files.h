@@ -20,8 +20,11 @@ struct ConditionSpec {
 struct FileSpec {
     std::string source;           // as written, relative to the project folder
     std::string target;           // target path or folder, placeholders allowed
-    uint32_t componentIndex = 0;
+    uint32_t componentIndex = 0;  // `component`: its index, or the index of componentName
+    std::string componentName;    // `component = "name"` (project/components.h resolves it)
+    std::string componentWhere;   // "FILE:LINE:COL: " of the key
     uint32_t installTypes = 3;    // Minimal | Typical
+    bool hasInstallTypes = false; // else the component's types apply
     uint32_t fileFlags = 0;       // without the storage bits and the overwrite mode
     uint32_t attributeFlags = 0;
     uint32_t overwriteMode = 0;

@@ -3,7 +3,7 @@
 //   [[files]]
 //   source = "bin/*.dll"            # a file, a glob (* ? [..] in the last part) or a folder (recursive)
 //   target = "<InstallDir>\\bin\\"  # ends with \ : a folder; else the path of a single file
-//   component = 0
+//   component = "Help"              # a [[component]] name, or its index
 //   install_types = ["minimal", "typical"]
 //   flags = ["self_register", "set_last_write_time"]
 //   attributes = ["versioned", "shared"]
@@ -42,7 +42,7 @@ const Bit kAttributeNames[] = {
 };
 const Bit kInstallTypeNames[] = {{"minimal", layout::kInstallMinimal}, {"typical", layout::kInstallTypical}};
 const std::vector<KeySpec> kFileKeys = {
-    {"source", ValueKind::String},     {"target", ValueKind::String},   {"component", ValueKind::Integer},
+    {"source", ValueKind::String},     {"target", ValueKind::String},   {"component", ValueKind::Code},
     {"install_types", ValueKind::Array}, {"flags", ValueKind::Array},   {"attributes", ValueKind::Array},
     {"overwrite", ValueKind::Code}, {"storage", ValueKind::String},  {"level", ValueKind::Integer},
     {"register_order", ValueKind::Integer}, {"condition", ValueKind::Table}, {"convert", ValueKind::Boolean},
@@ -132,6 +132,17 @@ bool LoadFileSpecs(const std::string& file, const toml::table& root, std::vector
         f.sourceWhere = Where(file, t["source"].node()->source());
         f.targetWhere = Where(file, t["target"].node()->source());
         uint32_t level = 0xFFFFFFFFu;
+        if (const toml::node* c = t.get("component")) {
+            f.componentWhere = Where(file, c->source());
+            if (const auto* name = c->as_string()) {
+                f.componentName = name->get();
+                if (f.componentName.empty()) {
+                    error = f.componentWhere + "'component' names a [[component]] or gives its index";
+                    return false;
+                }
+            }
+        }
+        f.hasInstallTypes = t.contains("install_types");
         if (!Range(file, t, "component", 0, 0x7FFFFFFF, f.componentIndex, error) ||
             !Range(file, t, "register_order", 0, 0x7FFFFFFF, f.registerOrder, error) ||
             !Range(file, t, "level", 0, 12, level, error) ||

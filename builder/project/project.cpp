@@ -18,6 +18,7 @@ std::vector<KeySpec> TopLevelKeys() {
         {"product", ValueKind::Table},
         {"package", ValueKind::Table},
         {"files", ValueKind::ArrayOfTables},
+        {"component", ValueKind::ArrayOfTables},
     };
     for (const KeySpec& k : TocTopLevelKeys()) keys.push_back(k);
     keys.push_back(ResourcesTopLevelKey());
@@ -109,7 +110,9 @@ bool LoadProject(const std::string& path, Project& out, std::string& error) {
         error = problem.message;
         return false;
     }
-    if (!LoadFileSpecs(path, root, out.files, error)) return false;
+    if (!LoadFileSpecs(path, root, out.files, error) || !LoadComponentSpecs(path, root, out.components, error) ||
+        !ResolveFileComponents(out.components, out.files, error))
+        return false;
     std::vector<std::string> variables;
     for (const VariableModel& v : out.toc.variables) variables.push_back(v.name);
     return CheckFileSpecTargets(out.files, variables, error);

@@ -12,6 +12,7 @@
 #include "pe/build_options.h"
 #include "project/languages.h"
 #include "project/toc_model.h"
+#include "project/components.h"
 #include "project/files.h"
 #include "project/resources.h"
 #include "project/wizard.h"
@@ -45,6 +46,7 @@ struct Project {
     ExecutableSettings executable;  // [options] deployment_exit_codes
     TocModel toc;  // everything the table of contents carries
     std::vector<FileSpec> files;  // [[files]] (files_project.cpp)
+    std::vector<ComponentSpec> components;  // [[component]] in table order (components_project.cpp)
     ResourcesModel resources;     // [resources] (resources_project.cpp)
     WizardModel wizard;           // [wizard] (wizard_project.cpp)
     FileDataOptions fileData;     // command line: level, compressor, volume size

@@ -10,6 +10,7 @@
 
 #include "format/file_stream_layout.h"
 #include "format/package_layout.h"
+#include "write/component_table.h"
 #include "write/language_sets.h"
 #include "write/toc_writer.h"
 #include "write/uninstall_entry.h"
@@ -69,6 +70,7 @@ bool BuildSetup(const Project& project, const std::string& runtimePath, const st
     w.SetWord(layout::hdr::kTocOffset, w.AppendPart(sealedToc));
     w.SetWord(layout::hdr::kTocLength, (uint32_t)sealedToc.size());
     AppendLanguageSets(w, project);
+    AppendComponentTable(w, project.components, files);
     std::string imageLibrary, musicLibrary;
     bool ok = ChooseMediaLibraries(project, runtimePath, imageLibrary, musicLibrary, error) &&
               AppendResources(w, project, imageLibrary, musicLibrary, error) &&

@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Writes the executable's small images: program.ico (32x32, 16 colours),
-hand.cur (32x32, black and white, hot spot on the finger tip) and checkboxes.bmp (four 13x13 check-box
-states side by side: unchecked, checked, partly checked, disabled).
+hand.cur (32x32, black and white, hot spot on the finger tip) and
+checkboxes.bmp (four 13x13 check-box states side by side, in the order of
+the components tree's check states: clear, ticked, fixed (ticked in grey on
+a grey face: cannot be changed) and partly ticked (a grey square on a white
+face)).
 
 Usage: make_images.py OUTDIR
 """
@@ -115,6 +118,34 @@ def write_icon_file(path, kind, pixels, mask, hotspot=(0, 0), bits=32):
         f.write(struct.pack('<HHH', 0, kind, 1) + entry + data)
 
 
+# The tick, 7x7, drawn from (3, 3) of a box.
+TICK = [
+    "......#",
+    ".....##",
+    "#...###",
+    "##.###.",
+    "#####..",
+    ".###...",
+    "..#....",
+]
+WHITE, GREY, FACE, BLACK = (255, 255, 255), (128, 128, 128), (212, 208, 200), (0, 0, 0)
+
+
+def checkbox_pixel(state, cx, y):
+    """The colour of pixel (cx, y) (y from the top) of the box for `state`."""
+    if cx in (0, 12) or y in (0, 12):
+        return GREY
+    inner_x, inner_y = cx - 3, y - 3
+    on_tick = 0 <= inner_x < 7 and 0 <= inner_y < 7 and TICK[inner_y][inner_x] == '#'
+    if state == 1:
+        return BLACK if on_tick else WHITE
+    if state == 2:
+        return GREY if on_tick else FACE
+    if state == 3:
+        return GREY if 4 <= cx <= 8 and 4 <= y <= 8 else WHITE
+    return WHITE
+
+
 def write_checkboxes(path):
     w, h = 52, 13
     stride = (w * 3 + 3) & ~3
@@ -123,14 +154,7 @@ def write_checkboxes(path):
         row = bytearray()
         for x in range(w):
             state, cx = divmod(x, 13)
-            border = cx in (0, 12) or y in (0, 12)
-            face = (255, 255, 255) if state != 3 else (212, 208, 200)
-            colour = (128, 128, 128) if border else face
-            tick = 3 <= cx <= 9 and 3 <= y <= 9
-            if state == 1 and tick and (y - 3 == abs(cx - 5) + 1 or (cx <= 5 and y - 3 == 6 - (5 - cx))):
-                colour = (0, 0, 0)
-            if state == 2 and tick:
-                colour = (128, 128, 128)
+            colour = checkbox_pixel(state, cx, y)
             row += bytes((colour[2], colour[1], colour[0]))
         row += bytes(stride - len(row))
         body += bytes(row)

@@ -28,6 +28,8 @@ PageClass PageClassFor(uint32_t type) {
         PageClass pageClass;
     } kClasses[] = {
         {kPageProgress, kPageClassProgress},
+        {kPageInstallType, kPageClassInstallType},
+        {kPageComponents, kPageClassComponents},
     };
     for (const auto& c : kClasses)
         if (c.type == type) return c.pageClass;

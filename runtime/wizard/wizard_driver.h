@@ -30,6 +30,8 @@ const char* ExitQuestionCaption();
 enum PageClass : int32_t {
     kPageClassCustom = 0,
     kPageClassProgress = 1,
+    kPageClassInstallType = 2,
+    kPageClassComponents = 3,
 };
 PageClass PageClassFor(uint32_t type);
 

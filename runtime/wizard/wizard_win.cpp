@@ -54,7 +54,7 @@ const WizardServices kServices = {CallHook,         EvaluateConditions,  PostSho
                                   DestroyClosing,   RunPrerequisiteStep, SystemInfoToShow};
 
 // The page classes by PageClassFor.
-WizardPage* (*const kFactories[])() = {NewCustomPage, NewProgressPage};
+WizardPage* (*const kFactories[])() = {NewCustomPage, NewProgressPage, NewInstallTypePage, NewComponentsPage};
 
 }  // namespace
 

@@ -4,7 +4,8 @@
 # attributes asked for. An entry whose condition is false is not installed.
 # An entry of no installation type is installed too: the selection test is
 # the wizard's (installation-type and components pages), a silent setup
-# installs every entry whose conditions hold.
+# installs every entry whose conditions hold when the package has no
+# component tree (with one it takes the default type: components_silent.sh).
 source "$(dirname "$0")/../lib/e2e.sh"
 wine_fresh_prefix "$TEST_NAME"
 FILEINFO="$ZELVAN_BUILD/win/tools/fileinfo.exe"

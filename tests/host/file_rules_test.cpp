@@ -26,6 +26,33 @@ TEST(FileRules, SelectionTest) {
             << c.type << "/" << c.component << "/" << c.types;
 }
 
+TEST(FileRules, SelectionAppliesSilentlyOnlyWithATree) {
+    struct C {
+        bool silent, pages;
+        uint32_t top;
+        bool applies;
+    } cases[] = {
+        {false, false, 3, false}, {false, true, 0, true}, {false, true, 2, true},
+        {true, false, 0, false},  {true, true, 0, false}, {true, false, 1, true},
+    };
+    for (const C& c : cases)
+        EXPECT_EQ(SelectionApplies(c.silent, c.pages, c.top), c.applies) << c.silent << c.pages << c.top;
+}
+
+TEST(FileRules, SilentCustomWithoutSelectionIsTypical) {
+    ByteString none, one = ByteString::FromBytes("\x01", 1);
+    struct C {
+        bool silent;
+        uint32_t type;
+        const ByteString* selected;
+        uint32_t want;
+    } cases[] = {
+        {true, 4, &none, 2}, {true, 4, &one, 4}, {false, 4, &none, 4}, {true, 1, &none, 1}, {true, 2, &none, 2},
+    };
+    for (const C& c : cases)
+        EXPECT_EQ(SelectionInstallType(c.silent, c.type, *c.selected), c.want) << c.silent << c.type;
+}
+
 TEST(FileRules, DoubledBackslashes) {
     struct C {
         const char* in;

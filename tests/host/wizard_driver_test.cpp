@@ -62,7 +62,11 @@ TEST(WizardDriver, ExitCaptionIsWizardTitleElseWindowTitle) {
 
 TEST(WizardDriver, OnlyTypeThirteenHasTheProgressClass) {
     for (uint32_t type = 0; type <= 40; type++)
-        EXPECT_EQ(PageClassFor(type), type == 13 ? kPageClassProgress : kPageClassCustom) << type;
+        EXPECT_EQ(PageClassFor(type), type == 13   ? kPageClassProgress
+                                      : type == 9  ? kPageClassInstallType
+                                      : type == 10 ? kPageClassComponents
+                                                   : kPageClassCustom)
+            << type;
     EXPECT_EQ(PageClassFor(0xFFFFFFFFu), kPageClassCustom);
 }
 

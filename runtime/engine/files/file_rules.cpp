@@ -7,6 +7,14 @@ bool IsEntryWanted(uint32_t installType, uint32_t componentIndex, uint32_t insta
     return (installTypes & 1) != 0;
 }
 
+bool SelectionApplies(bool silent, bool wizardHasSelectionPages, uint32_t topComponents) {
+    return silent ? topComponents != 0 : wizardHasSelectionPages;
+}
+
+uint32_t SelectionInstallType(bool silent, uint32_t installType, const ByteString& selected) {
+    return silent && installType == 4 && selected.Length == 0 ? 2u : installType;
+}
+
 void CollapseDoubledBackslashes(ByteString& path) { path.Replace("\\\\", "\\", 2, 0, true); }
 
 ByteString FolderOfPath(const ByteString& path) {

@@ -15,6 +15,17 @@
 // Typical (2) wants installTypes bit 0 or 1; any other type wants bit 0.
 bool IsEntryWanted(uint32_t installType, uint32_t componentIndex, uint32_t installTypes,
                    const ByteString& selected);
+// Whether the selection test applies: with the wizard, when it has the
+// installation-type or components page; in a silent setup, when the package
+// carries a component tree (`topComponents`, header word 176), so that a
+// silent run installs the default installation type's files and a package
+// without a tree keeps installing every entry.
+bool SelectionApplies(bool silent, bool wizardHasSelectionPages, uint32_t topComponents);
+// The installation type the selection test uses: `installType`, except that
+// a silent setup preset to Custom (4) without a component selection (no
+// components page ran) takes Typical (2) rather than install no
+// component's files.
+uint32_t SelectionInstallType(bool silent, uint32_t installType, const ByteString& selected);
 
 // Replaces every doubled backslash by a single one, searching from the third
 // character, so that the leading pair of a network path stays.

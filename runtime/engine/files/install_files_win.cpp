@@ -217,8 +217,10 @@ enum EntryResult { kEntryDone, kEntrySkipped, kEntryStop };
 EntryResult InstallEntry(FileEntry& e, ByteString& target, uint32_t dataPosition, bool& consumed) {
     SetupState& s = g_Setup;
     // 6. selection
-    if (!s.Silent && s.WizardHasSelectionPages &&
-        !IsEntryWanted(s.SelectedInstallType, e.componentIndex, e.installTypes, s.ComponentSelected)) {
+    if (SelectionApplies(s.Silent != 0, s.WizardHasSelectionPages != 0,
+                         s.PackageHeader.ReadU32BE(layout::hdr::kComponentCount)) &&
+        !IsEntryWanted(SelectionInstallType(s.Silent != 0, s.SelectedInstallType, s.ComponentSelected),
+                       e.componentIndex, e.installTypes, s.ComponentSelected)) {
         LogFile("skipped (not in the selection):", target);
         return kEntrySkipped;
     }

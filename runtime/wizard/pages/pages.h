@@ -14,6 +14,8 @@ struct WizardPage;
 // New page objects (the caller hands them to BuildPage).
 WizardPage* NewProgressPage();  // type 13
 WizardPage* NewCustomPage();    // every type without a class of its own
+WizardPage* NewInstallTypePage();  // type 9 (selection_pages_win.cpp)
+WizardPage* NewComponentsPage();   // type 10
 
 // Sets the text of control `id` of `page` to message `message` of the
 // language set; a message the package leaves empty keeps the template's
