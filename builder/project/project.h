@@ -13,6 +13,7 @@
 #include "project/languages.h"
 #include "project/toc_model.h"
 #include "project/files.h"
+#include "project/page_texts.h"
 #include "project/resources.h"
 #include "project/wizard.h"
 
@@ -47,6 +48,8 @@ struct Project {
     std::vector<FileSpec> files;  // [[files]] (files_project.cpp)
     ResourcesModel resources;     // [resources] (resources_project.cpp)
     WizardModel wizard;           // [wizard] (wizard_project.cpp)
+    PageTextModel license;        // [license] (page_texts_project.cpp)
+    PageTextModel readme;         // [readme]
     FileDataOptions fileData;     // command line: level, compressor, volume size
     FileTimes fileTimes = FileTimes::Source;  // [options] file_times
     std::vector<LanguageSetSpec> languages;  // [[languages]] (project_languages.cpp)

@@ -11,6 +11,7 @@
 #include "format/file_stream_layout.h"
 #include "format/package_layout.h"
 #include "write/language_sets.h"
+#include "write/page_texts_writer.h"
 #include "write/toc_writer.h"
 #include "write/uninstall_entry.h"
 
@@ -35,6 +36,8 @@ static void CollectInputs(const Project& project, const std::string& runtimePath
     for (const std::string& f : r.fonts) paths.push_back(f);
     for (const BitmapModel& b : r.bitmaps) paths.push_back(b.file);
     for (const std::string& f : project.wizard.files) paths.push_back(f);
+    for (const PageTextModel* t : {&project.license, &project.readme})
+        for (const PageTextEntry& e : t->entries) paths.push_back(e.file);
     paths.push_back(r.downloader);
     for (const PrerequisiteCarry& c : r.prerequisites) paths.push_back(c.file);
     for (const ResolvedFile& f : files)
@@ -69,6 +72,7 @@ bool BuildSetup(const Project& project, const std::string& runtimePath, const st
     w.SetWord(layout::hdr::kTocOffset, w.AppendPart(sealedToc));
     w.SetWord(layout::hdr::kTocLength, (uint32_t)sealedToc.size());
     AppendLanguageSets(w, project);
+    AppendPageTexts(w, project);
     std::string imageLibrary, musicLibrary;
     bool ok = ChooseMediaLibraries(project, runtimePath, imageLibrary, musicLibrary, error) &&
               AppendResources(w, project, imageLibrary, musicLibrary, error) &&
