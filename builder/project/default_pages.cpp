@@ -24,13 +24,14 @@ namespace {
 #define CONTROL(kind) "[[control]]\nkind = \"" kind "\"\n"
 #define WITH_ID(kind, id) CONTROL(kind) "id = " #id "\n"
 #define RULE(y) CONTROL("static") "subtype = \"no_text\"\nstyle = [\"etched_horizontal\"]\n" AT(0, y, 500, 2)
-#define BUTTONS(back, next)                                         \
+#define BUTTONS(back, next, cancel)                                         \
     RULE(310)                                                       \
     WITH_ID("button", 3) AT(200, 322, 90, 24) back                  \
     WITH_ID("button", 1) AT(292, 322, 90, 24) next                  \
-    WITH_ID("button", 2) AT(390, 322, 90, 24)
+    WITH_ID("button", 2) AT(390, 322, 90, 24) cancel
 #define NEXT "style = [\"default\"]\n"
-#define STANDARD_BUTTONS BUTTONS("", NEXT)
+#define DISABLED "style = [\"disabled\"]\n"
+#define STANDARD_BUTTONS BUTTONS("", NEXT, "")
 // The title area: control `id` (a text its page class sets) in bold.
 #define HEADING(id) WITH_ID("static", id) "bold = true\n" AT(20, 12, 460, 38) RULE(56)
 // The title area of a page whose class sets no text there.
@@ -114,14 +115,15 @@ const char kSummary[] = PAGE_HEAD
 
 // Finish (12): 10 the finish text, 11 the restart label with the radios 20
 // (now) and 21 (later), the check boxes 22 (launch), 23 (readme) and 70
-// (second program), 12 the closing text.
+// (second program), 12 the closing text. Cancel is disabled: the page does
+// not handle it (the installation is done).
 const char kFinish[] = PAGE_HEAD SIDE_PICTURE TEXT(10, 180, 20, 300, 56) "bold = true\n" TEXT(11, 180, 82, 300, 34)
     WITH_ID("radio", 20) "style = [\"group\"]\n" AT(190, 118, 290, 20)
     WITH_ID("radio", 21) AT(190, 140, 290, 20)
     WITH_ID("checkbox", 22) "style = [\"group\"]\n" AT(180, 170, 300, 20)
     WITH_ID("checkbox", 23) AT(180, 194, 300, 20)
     WITH_ID("checkbox", 70) AT(180, 218, 300, 20) LOCALISED("Run the second program", "Zweites Programm starten")
-    TEXT(12, 180, 250, 300, 48) STANDARD_BUTTONS;
+    TEXT(12, 180, 250, 300, 48) BUTTONS("", NEXT, DISABLED);
 
 // Progress (13): the drawn bars 10 (the item) and 11 (the whole
 // installation, with its label 21). Back and Next do nothing on this page.
@@ -130,7 +132,7 @@ const char kProgress[] = PAGE_HEAD
                  "Bitte warten Sie, während das Programm installiert wird.")
     WITH_ID("progress", 10) AT(20, 96, 460, 22) TEXT(21, 20, 136, 460, 20)
     WITH_ID("progress", 11) "style = [\"percent\"]\n" AT(20, 158, 460, 22)
-    BUTTONS("style = [\"disabled\"]\n", "style = [\"default\", \"disabled\"]\n");
+    BUTTONS(DISABLED, "style = [\"default\", \"disabled\"]\n", "");
 
 const struct {
     uint32_t type;

@@ -148,14 +148,21 @@ TEST(DefaultPages, EveryStandardPageHasExactlyTheControlsOfItsClass) {
     }
 }
 
-// Back and Next do nothing on the progress page; Cancel works there.
-TEST(DefaultPages, TheProgressPageOffersOnlyCancel) {
-    DialogModel progress;
-    ASSERT_TRUE(DefaultPageDialog(13, progress));
-    std::map<uint32_t, bool> disabled;
-    for (const TemplateControl& c : progress.controls)
-        if (c.Id <= 3) disabled[c.Id] = (c.Style & 0x08000000u) != 0;
-    EXPECT_EQ(disabled, (std::map<uint32_t, bool>{{1, true}, {2, false}, {3, true}}));
+// A button no page class handles is disabled: Back and Next on the
+// progress page, Cancel on the finish page; every other page has all three.
+TEST(DefaultPages, ButtonsNobodyHandlesAreDisabled) {
+    for (uint32_t type = 1; type <= 13; type++) {
+        SCOPED_TRACE("page type " + std::to_string(type));
+        DialogModel d;
+        ASSERT_TRUE(DefaultPageDialog(type, d));
+        std::map<uint32_t, bool> disabled;
+        for (const TemplateControl& c : d.controls)
+            if (c.Id <= 3) disabled[c.Id] = (c.Style & 0x08000000u) != 0;
+        std::map<uint32_t, bool> want = {{1, false}, {2, false}, {3, false}};
+        if (type == 13) want = {{1, true}, {2, false}, {3, true}};
+        if (type == 12) want = {{1, false}, {2, true}, {3, false}};
+        EXPECT_EQ(disabled, want);
+    }
 }
 
 class DefaultPagesBuild : public ::testing::Test {
