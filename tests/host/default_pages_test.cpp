@@ -301,6 +301,18 @@ TEST_F(DefaultPagesBuild, LicenseAndReadmeTablesAreWrittenAsTheLayoutSays) {
              std::string("    #1 language 0 (any): 10 bytes, text\n")})
         EXPECT_NE(shown.find(line), std::string::npos) << line << shown;
 
+    // An entry whose length runs past the end of the file: inspect says so
+    // and fails.
+    uint32_t at = h.ReadU32BE(layout::hdr::kReadmeOffset);
+    Bytes damaged = exe;
+    damaged[at + 4] = 0x7F;
+    WriteFile(out, damaged);
+    shown = Capture(InspectSetup, out, &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_NE(shown.find("  readme: 1 texts at " + std::to_string(at) + "\n    (damaged: an entry runs past the end"),
+              std::string::npos)
+        << shown;
+
     // Without the sections the words stay 0.
     Project none;
     ASSERT_TRUE(Load("[product]\nname = \"T\"\n", none, error)) << error;
