@@ -2,6 +2,7 @@
 #include "inspect/inspect_resources.h"
 #include "inspect/inspect_pages.h"
 
+#include <cstring>
 #include <string>
 
 #include "format/package_layout.h"
@@ -35,6 +36,38 @@ bool JpegAt(const char* path, uint32_t offset) {
     return jpeg;
 }
 
+// A license or readme text table: its entries (language id, length, what
+// the bytes start as), each header read where it lies and its length
+// checked against the file. False when the table runs past the end.
+bool PrintTextTable(const char* path, FILE* out, const char* name, uint32_t present, uint32_t offsetWord,
+                    uint32_t countWord) {
+    uint32_t offset = Word(offsetWord), count = Word(countWord);
+    if (!Word(present)) {
+        std::fprintf(out, "  %s: none\n", name);
+        return true;
+    }
+    std::fprintf(out, "  %s: %u texts at %u\n", name, count, offset);
+    FileHandle f = FileOpenRead(path);
+    if (!f) return false;
+    uint32_t size = FileSize(f), p = offset;
+    bool ok = true;
+    for (uint32_t i = 0; i < count && ok; i++) {
+        uint8_t head[13] = {};
+        ok = p <= size && size - p >= 8 && FileSeek(f, p) && FileRead(f, head, 8) == 8;
+        uint32_t language = ok ? (uint32_t)head[0] << 24 | head[1] << 16 | head[2] << 8 | head[3] : 0;
+        uint32_t length = ok ? (uint32_t)head[4] << 24 | head[5] << 16 | head[6] << 8 | head[7] : 0;
+        ok = ok && length <= size - p - 8;
+        if (!ok) break;
+        bool rtf = length >= 5 && FileRead(f, head + 8, 5) == 5 && std::memcmp(head + 8, "{\\rtf", 5) == 0;
+        std::fprintf(out, "    #%u language %u%s: %u bytes, %s\n", i + 1, language, language ? "" : " (any)", length,
+                     rtf ? "RTF" : "text");
+        p += 8 + length;
+    }
+    FileClose(f);
+    if (!ok) std::fprintf(out, "    (damaged: an entry runs past the end of the file)\n");
+    return ok;
+}
+
 const char* const kPictureKinds[] = {"none", "JPEG (raw)", "compressed bitmap", "plain bitmap"};
 
 }  // namespace
@@ -53,6 +86,9 @@ bool PrintResources(const char* path, FILE* out) {
                         std::to_string(Word(hdr::kWizardImageOffset)))
                            .c_str()
                      : "none");
+
+    ok = PrintTextTable(path, out, "license", hdr::kLicensePresent, hdr::kLicenseOffset, hdr::kLicenseVariants) && ok;
+    ok = PrintTextTable(path, out, "readme", hdr::kReadmePresent, hdr::kReadmeOffset, hdr::kReadmeVariants) && ok;
 
     PtrArray words;
     words.AllowDuplicates = 1;

@@ -4,6 +4,7 @@
 #include "os/os_files.h"
 #include "os/os_paths.h"
 #include "project/project_languages.h"
+#include "project/page_texts.h"
 #include "project/project_toc.h"
 #include "project/resources.h"
 #include "project/schema.h"
@@ -23,6 +24,7 @@ std::vector<KeySpec> TopLevelKeys() {
     for (const KeySpec& k : TocTopLevelKeys()) keys.push_back(k);
     keys.push_back(ResourcesTopLevelKey());
     keys.push_back(WizardTopLevelKey());
+    for (const KeySpec& k : PageTextTopLevelKeys()) keys.push_back(k);
     for (const KeySpec& k : LanguageTopLevelKeys()) keys.push_back(k);
     return keys;
 }
@@ -105,6 +107,7 @@ bool LoadProject(const std::string& path, Project& out, std::string& error) {
                 return false;
             }
     }
+    if (problem.ok()) ReadPageTextSections(root, out, problem);
     if (problem.ok()) ReadWizardSection(root, out, problem);
     if (!problem.ok()) {
         error = problem.message;

@@ -14,6 +14,7 @@
 #include "project/toc_model.h"
 #include "project/components.h"
 #include "project/files.h"
+#include "project/page_texts.h"
 #include "project/resources.h"
 #include "project/wizard.h"
 
@@ -49,6 +50,8 @@ struct Project {
     std::vector<ComponentSpec> components;  // [[component]] in table order (components_project.cpp)
     ResourcesModel resources;     // [resources] (resources_project.cpp)
     WizardModel wizard;           // [wizard] (wizard_project.cpp)
+    PageTextModel license;        // [license] (page_texts_project.cpp)
+    PageTextModel readme;         // [readme]
     FileDataOptions fileData;     // command line: level, compressor, volume size
     FileTimes fileTimes = FileTimes::Source;  // [options] file_times
     std::vector<LanguageSetSpec> languages;  // [[languages]] (project_languages.cpp)

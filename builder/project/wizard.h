@@ -14,9 +14,9 @@
 //   kind = "static"
 //   ...
 //
-// A project without [[wizard.page]] gets kDefaultPageList with the built-in
-// templates. A page list must hold a progress page; an uninstaller page
-// (type 14) may only be the last.
+// A project without [[wizard.page]] gets DefaultPagesFor(project) with the
+// built-in templates. A page list must hold a progress page; an uninstaller
+// page (type 14) may only be the last.
 #pragma once
 
 #include <cstdint>
@@ -54,9 +54,15 @@ struct WizardModel {
     std::vector<std::string> files;  // the bitmap and template files read
 };
 
-// The page list of a project that gives none. Widen it as the standard page
-// classes come.
+// The page list of a project that gives none: kWideDefaultPages picks the
+// full list (language, welcome, license, destination, program group,
+// summary, progress, finish) or the progress page alone.
+const bool kWideDefaultPages = false;
 extern const std::vector<uint32_t> kDefaultPageList;
+// kDefaultPageList without the pages `project` has nothing for: the
+// language page with fewer than two language sets, the license page without
+// [license], the program-group page without shortcuts.
+std::vector<uint32_t> DefaultPagesFor(const Project& project);
 
 // The [wizard] key of the top level.
 KeySpec WizardTopLevelKey();

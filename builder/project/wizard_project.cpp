@@ -11,7 +11,29 @@
 #include "project/project_toc.h"
 #include "project/wizard.h"
 
-const std::vector<uint32_t> kDefaultPageList = {kProgressPageType};
+const std::vector<uint32_t> kDefaultPageList =
+    kWideDefaultPages ? std::vector<uint32_t>{1, 2, 3, 7, 8, 11, kProgressPageType, 12}
+                      : std::vector<uint32_t>{kProgressPageType};
+
+std::vector<uint32_t> DefaultPagesFor(const Project& p) {
+    // A page kept only when the project has something for it.
+    struct Rule {
+        uint32_t type;
+        bool keep;
+    } const rules[] = {
+        {1, p.languages.size() > 1},
+        {3, p.license.given},
+        {8, !p.toc.shortcuts.empty()},
+    };
+    std::vector<uint32_t> list;
+    for (uint32_t type : kDefaultPageList) {
+        bool keep = true;
+        for (const Rule& r : rules)
+            if (r.type == type) keep = r.keep;
+        if (keep) list.push_back(type);
+    }
+    return list;
+}
 
 namespace {
 
@@ -389,7 +411,7 @@ void ReadWizardSection(const toml::table& root, Project& p, Problem& pr) {
     }
     if (!pr.ok()) return;
     if (!list) {
-        for (uint32_t type : kDefaultPageList) {
+        for (uint32_t type : DefaultPagesFor(p)) {
             PageModel m;
             m.type = type;
             if (!DefaultPageDialog(type, m.dialog)) {

@@ -12,6 +12,7 @@
 #include "format/package_layout.h"
 #include "write/component_table.h"
 #include "write/language_sets.h"
+#include "write/page_texts_writer.h"
 #include "write/toc_writer.h"
 #include "write/uninstall_entry.h"
 
@@ -36,6 +37,8 @@ static void CollectInputs(const Project& project, const std::string& runtimePath
     for (const std::string& f : r.fonts) paths.push_back(f);
     for (const BitmapModel& b : r.bitmaps) paths.push_back(b.file);
     for (const std::string& f : project.wizard.files) paths.push_back(f);
+    for (const PageTextModel* t : {&project.license, &project.readme})
+        for (const PageTextEntry& e : t->entries) paths.push_back(e.file);
     paths.push_back(r.downloader);
     for (const PrerequisiteCarry& c : r.prerequisites) paths.push_back(c.file);
     for (const ResolvedFile& f : files)
@@ -71,6 +74,7 @@ bool BuildSetup(const Project& project, const std::string& runtimePath, const st
     w.SetWord(layout::hdr::kTocLength, (uint32_t)sealedToc.size());
     AppendLanguageSets(w, project);
     AppendComponentTable(w, project.components, files);
+    AppendPageTexts(w, project);
     std::string imageLibrary, musicLibrary;
     bool ok = ChooseMediaLibraries(project, runtimePath, imageLibrary, musicLibrary, error) &&
               AppendResources(w, project, imageLibrary, musicLibrary, error) &&

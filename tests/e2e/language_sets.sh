@@ -92,6 +92,8 @@ grep -q 'set 0: "English", id 0x0409, loads, 173 messages not empty$' "$SCRATCH/
   fail "inspect: set 0: $(grep 'set 0:' "$SCRATCH/german-inspect.txt")"
 grep -q 'set 1: "Deutsch", id 0x0407, loads, 173 messages not empty, loaded at start$' "$SCRATCH/german-inspect.txt" ||
   fail "inspect: set 1: $(grep 'set 1:' "$SCRATCH/german-inspect.txt")"
-"$BUILDER" inspect "$SCRATCH/german-second-damaged.exe" | grep -q 'set 1: "Deutsch", id 0x0407, DAMAGED' ||
+# (into a file: grep -q would stop reading early, and the pages' listing is long)
+"$BUILDER" inspect "$SCRATCH/german-second-damaged.exe" > "$SCRATCH/damaged-inspect.txt" || true
+grep -q 'set 1: "Deutsch", id 0x0407, DAMAGED' "$SCRATCH/damaged-inspect.txt" ||
   fail "inspect does not report the damaged set"
 echo "ok: inspect lists both sets, the start set and a damaged one"

@@ -223,11 +223,15 @@ TEST_F(ResourcesTest, NoResourcesLeaveTheirWordsZero) {
                        hdr::kBitmapCount, hdr::kFontCount, hdr::kImageLibPresent, hdr::kMusicLibPresent, hdr::kPluginPresent, hdr::kMusicPresent,
                        layout::res::kPicturePresent, hdr::kSlideshowCount})
         EXPECT_EQ(Word(w), 0u) << w;
-    // The page list is the default one: the progress page alone.
+    // The page list is the default one for one language, no license and no
+    // shortcuts.
     PtrArray pages;
     ASSERT_EQ(ReadPageRecords(exe.c_str(), (int32_t)Word(hdr::kPageCount), Word(hdr::kPageOffset), pages), kRecordsOk);
-    ASSERT_EQ(pages.Count, 1);
-    EXPECT_EQ(((const PageRecord*)pages.At(0))->Type, 13u);
+    std::vector<uint32_t> types;
+    for (int32_t i = 0; i < pages.Count; i++) types.push_back(((const PageRecord*)pages.At(i))->Type);
+    EXPECT_EQ(types, DefaultPagesFor(Project()));
+    const std::vector<uint32_t> wide = {2, 7, 11, 13, 12}, narrow = {13};
+    EXPECT_EQ(types, kWideDefaultPages ? wide : narrow);
     FreePageRecords(pages);
     // The uninstaller is the exception: zelvan-uninstall.exe from beside the
     // runtime, which the runtime's codec expands byte for byte.

@@ -331,8 +331,8 @@ TEST_F(WizardBuild, PageListRules) {
         const char* message;  // null: it loads
         std::vector<uint32_t> types;
     } const cases[] = {
-        {"", nullptr, {13}},
-        {"[wizard]\n", nullptr, {13}},
+        {"", nullptr, {2, 7, 11, 13, 12}},
+        {"[wizard]\n", nullptr, {2, 7, 11, 13, 12}},
         {"[[wizard.page]]\ntype = \"welcome\"\n[[wizard.page]]\ntype = \"destination\"\n[[wizard.page]]\n"
          "type = \"progress\"\n[[wizard.page]]\ntype = \"finish\"\n[[wizard.page]]\ntype = \"uninstaller\"\n"
          "template = \"t.bin\"\n",
@@ -342,8 +342,8 @@ TEST_F(WizardBuild, PageListRules) {
          "must be the last page", {}},
         {"[[wizard.page]]\ntype = 13\n", "a standard page is written by name", {}},
         {"[[wizard.page]]\ntype = \"licence\"\n", "\"licence\" is not one of", {}},
-        {"[[wizard.page]]\ntype = \"license\"\n[[wizard.page]]\ntype = \"progress\"\n",
-         "\"license\" has no built-in template", {}},
+        {"[[wizard.page]]\ntype = 15\n[[wizard.page]]\ntype = \"progress\"\n",
+         "\"custom 15\" has no built-in template", {}},
         {"[[wizard.page]]\nshow_once = true\n", "type: is required", {}},
         {"[wizard]\npages = []\n", "unknown", {}},
     };
@@ -365,54 +365,7 @@ TEST_F(WizardBuild, PageListRules) {
     }
 }
 
-// The built-in templates carry the control ids their page classes address.
-TEST_F(WizardBuild, BuiltInTemplatesHaveTheIdsOfTheirPages) {
-    struct Want {
-        uint32_t id, kind;
-    };
-    const Want buttons[] = {{3, kKindButton}, {1, kKindButton}, {2, kKindButton}};
-    struct Case {
-        uint32_t type;
-        std::vector<Want> controls;
-    } const cases[] = {
-        {2, {{10, kKindStatic}, {11, kKindStatic}, {12, kKindStatic}, {13, kKindStatic}, {14, kKindStatic}}},
-        {7, {{30, kKindStatic}, {31, kKindStatic}, {32, kKindGroup}, {10, kKindEdit}, {4, kKindButton}}},
-        {12, {{10, kKindStatic}, {11, kKindStatic}, {20, kKindRadio}, {21, kKindRadio}, {22, kKindCheckBox},
-              {23, kKindCheckBox}, {70, kKindCheckBox}, {12, kKindStatic}}},
-        {13, {{10, kKindProgress}, {21, kKindStatic}, {11, kKindProgress}}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.type);
-        DialogModel d;
-        ASSERT_TRUE(DefaultPageDialog(c.type, d));
-        PageTemplate t;
-        ASSERT_EQ(ParseTemplate(B(WriteDialogTemplate(d)), t, nullptr), kTemplateOk);
-        EXPECT_EQ(t.Header.PageId, c.type);
-        std::vector<Want> want = c.controls;
-        want.insert(want.end(), std::begin(buttons), std::end(buttons));
-        for (const Want& w : want) {
-            int found = 0;
-            for (int32_t i = 0; i < t.Controls.Count; i++)
-                if (t.Control(i)->Id == w.id) {
-                    found++;
-                    EXPECT_EQ(t.Control(i)->Kind, w.kind) << "id " << w.id;
-                    EXPECT_TRUE(t.Control(i)->X >= 0 && t.Control(i)->X + t.Control(i)->Width <= t.Header.Width)
-                        << "id " << w.id;
-                    EXPECT_TRUE(t.Control(i)->Y >= 0 && t.Control(i)->Y + t.Control(i)->Height <= t.Header.Height - 18)
-                        << "id " << w.id;
-                }
-            EXPECT_EQ(found, 1) << "id " << w.id;
-        }
-    }
-    // Nothing handles Back and Next on the progress page: they are disabled.
-    DialogModel progress;
-    ASSERT_TRUE(DefaultPageDialog(13, progress));
-    int disabled = 0;
-    for (const TemplateControl& c : progress.controls)
-        if (c.Id == 1 || c.Id == 3) disabled += (c.Style & 0x08000000u) != 0;
-        else if (c.Id == 2) EXPECT_EQ(c.Style & 0x08000000u, 0u) << "Cancel works on the progress page";
-    EXPECT_EQ(disabled, 2);
-}
+// The built-in templates: tests/host/default_pages_test.cpp.
 
 // ---------------------------------------------------------------- template files
 
