@@ -57,7 +57,7 @@ struct WizardModel {
 // The page list of a project that gives none: kWideDefaultPages picks the
 // full list (language, welcome, license, destination, program group,
 // summary, progress, finish) or the progress page alone.
-const bool kWideDefaultPages = false;
+const bool kWideDefaultPages = true;
 extern const std::vector<uint32_t> kDefaultPageList;
 // kDefaultPageList without the pages `project` has nothing for: the
 // language page with fewer than two language sets, the license page without
