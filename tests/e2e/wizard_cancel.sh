@@ -61,7 +61,7 @@ wine_fresh_prefix "${TEST_NAME}_after"
 wiz_start "$SCRATCH/full/setup.exe"
 wiz_focus "${KEY[@]}" --control 100
 wiz_type "after"
-wiz_click "${KEY[@]}" --control 1 >/dev/null
+wiz_leave "${KEY[@]}" --control 1
 wiz_wait "${DONE[@]}" --control 2 >/dev/null || fail "the last page did not appear"
 wiz_click "${DONE[@]}" --control 2 >/dev/null
 wiz_box_answer "$TITLE" 6 20 >/dev/null || fail "no question on the last page"
@@ -76,7 +76,7 @@ wiz_start "$SCRATCH/noprogress/setup.exe"
 wiz_focus "${KEY[@]}" --control 100
 wiz_type "x"
 expect_eq "$(wiz_get text "${KEY[@]}" --control 1)" "&Next >" "Next keeps its caption with no progress page next"
-wiz_click "${KEY[@]}" --control 1 >/dev/null
-wiz_click "${DONE[@]}" --control 1 >/dev/null
+wiz_leave "${KEY[@]}" --control 1
+wiz_leave "${DONE[@]}" --control 1
 expect_eq "$(wiz_exit_code 60)" 0 "a wizard that installed nothing ends with failure"
 expect_eq "$(state)" "$before" "nothing was installed"

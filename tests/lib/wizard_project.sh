@@ -1,7 +1,7 @@
 # The package of the wizard's GUI tests (source after tests/lib/e2e.sh):
 #   wizard_project DIR PAGES [EXTRA]  writes DIR/p.toml: "Zelvan Wizard" with
 #                  two files, a registry key whose value FromPage holds the
-#                  bound <UserKey> (constant "none" until a page sets it) and
+#                  bound <UserKey> (an empty constant until a page sets it) and
 #                  Dir <InstallDir>, the English set with message 10 set to
 #                  "Leave the Zelvan wizard now?", and one [[resources.page]]
 #                  per "FILE:TYPE" word of PAGES; EXTRA is appended (a
@@ -36,7 +36,6 @@ T
     cat <<'T'
 [[variable]]
 name = "<UserKey>"
-value = "none"
 
 [[files]]
 source = "src/tool.exe"
@@ -60,10 +59,20 @@ T
   } >"$dir/p.toml"
 }
 
+# A click that leaves the page: the clicked button may be gone before the
+# tool hears back from it, so only the next page tells whether it worked.
+wiz_leave() { wiz_click "$@" >/dev/null 2>&1 || true; }
+
 # What an installation left: every file under C:\Zelvan Wizard with its
-# checksum, then the product key's values (FromPage left out).
+# checksum (the uninstaller by the log it carries, as the builder's
+# inspector reads it: its sealed bytes differ from run to run), then the
+# product key's values (FromPage left out).
 wizard_installed() {
-  local root="$WINEPREFIX/drive_c/Zelvan Wizard"
-  [ -d "$root" ] && (cd "$root" && find . -type f -print0 | sort -z | xargs -0 md5sum)
+  local root="$WINEPREFIX/drive_c/Zelvan Wizard" f
+  [ -d "$root" ] || return 0
+  (cd "$root" && find . -type f ! -name Uninstall.exe -print0 | sort -z | xargs -0 md5sum)
+  for f in "$root"/Uninstall.exe; do
+    [ -f "$f" ] && echo "uninstall log $("$BUILDER" inspect "$f" | md5sum | cut -c1-32)"
+  done
   "$WINE" reg query 'HKCU\Software\Zelvan Wizard' </dev/null 2>/dev/null | tr -d '\r' | grep -v FromPage | grep REG_ || true
 }
