@@ -64,21 +64,31 @@ struct UserInfoPage : StandardPage {
         return true;
     }
 
+    // Next is enabled exactly when both fields are valid (and the
+    // template's own required controls are filled).
     void EnableNext() {
-        if (HWND next = Item(kButtonNext)) EnableWindow(next, Valid[0] && Valid[1]);
+        bool filled = Valid[0] && Valid[1];
+        for (int32_t i = 0; i < Required.Count && filled; i++)
+            filled = RequiredControlFilled((const PageControl*)Required.At(i));
+        if (HWND next = Item(kButtonNext)) EnableWindow(next, filled);
     }
 
-    // A required field's edit changed: Next follows whether both are valid.
-    bool OnControl(int id, int code) override {
-        if (Initialising || code != EN_CHANGE) return false;
+    // Next, Back and Cancel as every page. Any other command (the page
+    // window procedure has just set Next by the template's required
+    // controls alone) sets Next again by the fields; a changed edit of a
+    // shown, required field decides its field's validity first. Nothing
+    // while the page is being filled.
+    bool OnCommand(WPARAM wParam, LPARAM lParam) override {
+        int id = LOWORD(wParam), code = HIWORD(wParam);
+        if (code == 0 && (id == kButtonNext || id == kButtonBack || id == kButtonCancel))
+            return StandardPage::OnCommand(wParam, lParam);
+        if (Initialising) return false;
         for (int i = 0; i < 2; i++) {
             const FieldSpec& f = kFields[i];
-            if (id != f.edit || !IsShown(f) || !IsRequired(f)) continue;
-            Valid[i] = ItemText(f.edit).Length > 0;
-            EnableNext();
-            return true;
+            if (code == EN_CHANGE && id == f.edit && IsShown(f) && IsRequired(f)) Valid[i] = ItemText(f.edit).Length > 0;
         }
-        return false;
+        EnableNext();
+        return code == 0;
     }
 
     void StoreUserFields() {
