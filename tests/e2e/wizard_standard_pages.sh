@@ -100,6 +100,7 @@ X
 
 # ---- forward and back ----------------------------------------------------------
 wine_fresh_prefix "$TEST_NAME"
+wiz_unmanaged_windows
 wiz_start "$SCRATCH/setup.exe"
 expect_page welcome "Welcome" <<<"$WELCOME"
 wiz_screenshot page-welcome

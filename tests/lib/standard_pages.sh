@@ -83,12 +83,26 @@ J
   {$st, "id": 30, "y": 10, "text": "tpl"},
   {"kind": 7, "id": 10, "x": 20, "y": 34, "width": 380, "height": 150, "style": 1352728577}, $b]}
 J
-  local p
-  for p in welcome license readme user dest group summary finish lang; do
-    python3 "$PAGE_TEMPLATE" "$1/$p.bin" "$1/$p.json"
-  done
+  python3 - "$1" <<'PY'
+import json, sys
+sys.path.insert(0, __import__("os").environ["ZELVAN_ROOT"] + "/tests/lib")
+import page_template
+for p in "welcome license readme user dest group summary finish lang".split():
+    with open("%s/%s.json" % (sys.argv[1], p)) as f:
+        spec = json.load(f)
+    with open("%s/%s.bin" % (sys.argv[1], p), "wb") as f:
+        f.write(page_template.template(spec))
+PY
 }
 
 # Puts a text table into a built setup: standard_texts SETUP license|readme
 # LANGID:FILE ...  (package_texts.py; language id 0 is any language).
 standard_texts() { python3 "$ZELVAN_ROOT/tests/lib/package_texts.py" "$@"; }
+
+# Windows of this prefix unmanaged by the (absent) window manager: without
+# one, Wine waits 2 s for every top-level window that is hidden or
+# destroyed (each page left, each message box answered) to be withdrawn.
+# Call after wine_fresh_prefix, before the setup starts.
+wiz_unmanaged_windows() {
+  "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
+}
