@@ -9,6 +9,9 @@ set(RUNTIME_LIB_SOURCES ${RUNTIME_PORTABLE} ${RUNTIME_WIN_ONLY})
 list(REMOVE_ITEM RUNTIME_LIB_SOURCES ${RUNTIME_ENTRY})
 add_library(runtime_win STATIC ${RUNTIME_LIB_SOURCES})
 target_include_directories(runtime_win PUBLIC ${ZELVAN_INCLUDES})
+# The runtime's version text (the About box).
+configure_file(${ZELVAN_ROOT}/cmake/version.h.in ${CMAKE_BINARY_DIR}/generated/zelvan_version.h @ONLY)
+target_include_directories(runtime_win PRIVATE ${CMAKE_BINARY_DIR}/generated)
 target_compile_definitions(runtime_win PUBLIC ${WIN_DEFS})
 # One thread: static locals need no guard, and without the guard libstdc++
 # pulls in no thread library (winpthreads imports functions XP lacks).

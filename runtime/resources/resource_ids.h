@@ -13,6 +13,7 @@
 #define IDR_RUNTIME_MARKER 200
 
 #define IDC_WAIT_TEXT 1058
+#define IDC_ABOUT_VERSION 1001  // "Version" and the runtime's version, set when the box opens
 #define IDC_VOLUME_TEXT 1066
 #define IDC_INPUT_PROMPT 1097
 #define IDC_INPUT_EDIT 1066

@@ -16,6 +16,7 @@
 #include "text/variables.h"
 #include "wizard/page_rules.h"
 #include "wizard/template_layout.h"
+#include "zelvan_version.h"
 
 PtrArray g_OpenPages;
 WizardPage* g_PageBeingBuilt = nullptr;
@@ -199,6 +200,11 @@ bool CreateControl(WizardPage* page, PageControl* c, HINSTANCE instance) {
         return true;
     }
     MakeBrush(c);
+    // The hover test compares the text colour with the saved one, so the
+    // saved colour starts as the converted colour: kept as read (a special
+    // value), every hyperlink in a system colour would count as highlighted
+    // from the start and take the unconverted value when the mouse left it.
+    c->SavedTextColour = c->TextColour;
     uint32_t exStyle = CreationExStyle(c->Kind, c->ExStyle);
     bool required = IsRequiredField(*c);
     bool bold = WantsBoldFont(*c);
@@ -353,6 +359,7 @@ void TrimSystemMenu(HWND window) {
 INT_PTR CALLBACK AboutProc(HWND box, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
         case WM_INITDIALOG:
+            SetDlgItemTextA(box, IDC_ABOUT_VERSION, "Version " ZELVAN_VERSION);
             return TRUE;
         case WM_COMMAND:
             if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) EndDialog(box, 1);

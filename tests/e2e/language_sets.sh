@@ -82,7 +82,7 @@ box "$SCRATCH/german-second-damaged.exe" "Lang Window"
 expect_eq "$BOX_TEXT" "Initialization failed. Aborting. Error code: -16" "a damaged start set fails the language step"
 expect_eq "$BOX_RC" 0 "damaged start set: failure exit code"
 set +e
-timeout 60 "$WINE" "$SCRATCH/german-first-damaged.exe" </dev/null; rc=$?
+timeout 60 "$WINE" "$SCRATCH/german-first-damaged.exe" /SILENT </dev/null; rc=$?
 set -e
 expect_eq "$rc" 1 "a damaged set that is not loaded does not matter"
 

@@ -22,7 +22,10 @@ build() {  # name pages
 # out) and the product's registry key.
 state() {
   (cd "$WINEPREFIX/drive_c" && find . -path './users/*/Temp' -prune -o -path './windows/temp' -prune -o -print | sort)
-  "$WINE" reg query 'HKCU\Software\Zelvan Wizard' </dev/null 2>&1 | tr -d '\r'
+  # Through a file: the first Wine program of a fresh prefix leaves the
+  # system's own programs running, and they would hold a pipe open.
+  "$WINE" reg query 'HKCU\Software\Zelvan Wizard' </dev/null >"$SCRATCH/reg.txt" 2>&1 || true
+  tr -d '\r' <"$SCRATCH/reg.txt"
 }
 running() { [ ! -f "$WIZ_RC_FILE" ]; }
 
