@@ -1,6 +1,8 @@
 // Reading the project file into a Project.
 #include "project/project.h"
 
+#include "os/os_files.h"
+#include "os/os_paths.h"
 #include "project/project_languages.h"
 #include "project/project_toc.h"
 #include "project/resources.h"
@@ -26,15 +28,30 @@ const std::vector<KeySpec> kPackageKeys = {
     {"reserved", ValueKind::String},
 };
 
-std::string FolderOf(const std::string& path) {
-    size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? "." : path.substr(0, slash);
+std::string FolderOf(const std::string& path) { return ParentFolder(path); }
+
+// The project file's bytes, read through the builder's own file layer (UTF-8
+// names on every system). False when it cannot be read.
+bool ReadText(const std::string& path, std::string& text) {
+    FILE* f = OpenFile(path, "rb");
+    if (!f) return false;
+    char chunk[65536];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0) text.append(chunk, got);
+    bool ok = !std::ferror(f);
+    std::fclose(f);
+    return ok;
 }
 
 }  // namespace
 
 bool LoadProject(const std::string& path, Project& out, std::string& error) {
-    toml::parse_result parsed = toml::parse_file(path);
+    std::string text;
+    if (!ReadText(path, text)) {
+        error = path + ": File could not be opened for reading";
+        return false;
+    }
+    toml::parse_result parsed = toml::parse(text, path);
     if (!parsed) {
         const toml::parse_error& e = parsed.error();
         if (e.source().begin.line == 0) {

@@ -21,6 +21,15 @@ struct ProductSettings {
     std::string publisher;
 };
 
+// The product's entry in the system's list of installed programs (Add or
+// Remove Programs): [product] uninstall_entry, uninstall_key, uninstall_icon.
+// Texts are package texts (placeholders expanded at installation).
+struct UninstallEntrySettings {
+    bool enabled = true;
+    std::string key;  // the subkey under HKLM "Software\Microsoft\Windows\CurrentVersion\Uninstall"
+    std::string displayName, displayVersion, publisher, icon;
+};
+
 struct PackageSettings {
     bool hasReserved = false;  // write a reserved block in the tail
     std::string reserved;      // its content (no effect on installation)
@@ -30,6 +39,7 @@ struct Project {
     std::string path;  // the project file as given
     std::string dir;   // its folder: relative sources are taken from here
     ProductSettings product;
+    UninstallEntrySettings uninstallEntry;
     PackageSettings package;
     ExecutableSettings executable;  // [options] deployment_exit_codes
     TocModel toc;  // everything the table of contents carries

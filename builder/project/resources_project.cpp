@@ -1,6 +1,8 @@
 // Reading the [resources] section (builder/project/resources.h).
 #include <cstdio>
-#include <sys/stat.h>
+
+#include "os/os_files.h"
+#include "os/os_paths.h"
 
 #include "project/project.h"
 #include "project/project_toc.h"
@@ -23,13 +25,13 @@ const std::vector<NamedValue> kStorage = {{"compressed", 0}, {"plain", 1}};
 std::string FileKey(Fields& f, const Project& p, const char* key) {
     std::string name = f.Text(key);
     if (name.empty()) return "";
-    std::string path = (name[0] == '/' || p.dir.empty()) ? name : p.dir + "/" + name;
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    std::string path = ResolveAgainst(p.dir, name);
+    PathInfo st;
+    if (!PathStat(path, st) || !st.isFile) {
         f.Fail(key, "names no readable file: " + path);
         return "";
     }
-    if (st.st_size == 0) f.Fail(key, "is an empty file (a stored item cannot be empty): " + path);
+    if (st.size == 0) f.Fail(key, "is an empty file (a stored item cannot be empty): " + path);
     return path;
 }
 
@@ -40,9 +42,9 @@ std::string FileNode(Problem& pr, const toml::node& n, const Project& p, const s
         return "";
     }
     std::string name = s->get();
-    std::string path = (!name.empty() && name[0] == '/') ? name : p.dir + "/" + name;
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0)
+    std::string path = !name.empty() && IsAbsolutePath(name) ? name : p.dir + "/" + name;
+    PathInfo st;
+    if (!PathStat(path, st) || !st.isFile || st.size == 0)
         pr.At(n, what + ": names no readable, non-empty file: " + path);
     return path;
 }
@@ -65,7 +67,7 @@ const TemplateFault kTemplateFaults[] = {
 void CheckTemplateFile(Fields& f, Problem& pr, const std::string& path) {
     if (path.empty()) return;
     std::string bytes;
-    if (FILE* file = std::fopen(path.c_str(), "rb")) {
+    if (FILE* file = OpenFile(path, "rb")) {
         char chunk[4096];
         size_t got;
         while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.append(chunk, got);
@@ -164,7 +166,7 @@ void ReadResourcesSection(const toml::table& root, Project& p, Problem& pr) {
     }
     // A JPEG background becomes a bitmap only through the image library.
     if (!r.background.empty() && r.imageLibrary.empty()) {
-        FILE* file = std::fopen(r.background.c_str(), "rb");
+        FILE* file = OpenFile(r.background, "rb");
         uint8_t b[2] = {0, 0};
         if (file) {
             if (std::fread(b, 1, 2, file) != 2) b[0] = 0;

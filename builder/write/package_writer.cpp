@@ -4,19 +4,15 @@
 #include "write/uninstaller_item.h"
 #include "write/executable_resources.h"
 
-#include <pthread.h>
-#include <signal.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "format/file_stream_layout.h"
 #include "format/package_layout.h"
 #include "write/language_sets.h"
 #include "write/toc_writer.h"
+#include "write/uninstall_entry.h"
 
 // ------------------------------------------------------------ the build
 
@@ -66,6 +62,7 @@ bool BuildSetup(const Project& project, const std::string& runtimePath, const st
     PackageWriter w(std::move(runtime), exe);
     // The table of contents: twice sealed, addressed by header words 0 and 4.
     TocModel toc = project.toc;
+    AddUninstallEntry(toc, project, EstimatedSizeKb(files));
     Bytes sealedToc = SealTwiceReproducibly(WriteTocPlain(toc));
     w.SetWord(layout::hdr::kTocOffset, w.AppendPart(sealedToc));
     w.SetWord(layout::hdr::kTocLength, (uint32_t)sealedToc.size());
