@@ -18,9 +18,9 @@ PAGE_TEMPLATE="$ZELVAN_ROOT/tests/lib/page_template.py"
 
 standard_pages() {  # dir
   mkdir -p "$1"
-  local b='{"kind": 2, "id": 3, "x": 150, "y": 225, "width": 75, "height": 23, "style": 1342242816, "text": "tpl back"},
-    {"kind": 2, "id": 1, "x": 230, "y": 225, "width": 75, "height": 23, "style": 1342242817, "text": "tpl next"},
-    {"kind": 2, "id": 2, "x": 320, "y": 225, "width": 75, "height": 23, "style": 1342242816, "text": "tpl cancel"}'
+  local b='{"kind": 2, "id": 3, "x": 150, "y": 205, "width": 75, "height": 23, "style": 1342242816, "text": "tpl back"},
+    {"kind": 2, "id": 1, "x": 230, "y": 205, "width": 75, "height": 23, "style": 1342242817, "text": "tpl next"},
+    {"kind": 2, "id": 2, "x": 320, "y": 205, "width": 75, "height": 23, "style": 1342242816, "text": "tpl cancel"}'
   local st='"kind": 1, "x": 20, "width": 380, "height": 16'
   local multi=1352665156  # WS_CHILD|WS_VISIBLE|WS_VSCROLL|WS_BORDER|ES_MULTILINE|ES_READONLY|ES_AUTOVSCROLL
   cat >"$1/welcome.json" <<J
@@ -32,15 +32,15 @@ J
   cat >"$1/license.json" <<J
 {"caption": "tpl", "controls": [
   {$st, "id": 10, "y": 6, "text": "tpl"},
-  {"kind": 6, "id": 12, "x": 20, "y": 26, "width": 380, "height": 140, "style": $multi, "text": "tpl text"},
-  {$st, "id": 11, "y": 170, "text": "tpl"},
-  {"kind": 3, "id": 13, "x": 20, "y": 190, "width": 250, "height": 20, "style": 1342242819,
+  {"kind": 6, "id": 12, "x": 20, "y": 26, "width": 380, "height": 120, "style": $multi, "text": "tpl text"},
+  {$st, "id": 11, "y": 152, "text": "tpl"},
+  {"kind": 3, "id": 13, "x": 20, "y": 172, "width": 250, "height": 20, "style": 1342242819,
    "ex_style": 2147483648, "text": "I accept the agreement"},
-  {"kind": 2, "id": 100, "x": 20, "y": 225, "width": 75, "height": 23, "style": 1342242816, "text": "Print"}, $b]}
+  {"kind": 2, "id": 100, "x": 20, "y": 205, "width": 75, "height": 23, "style": 1342242816, "text": "Print"}, $b]}
 J
   cat >"$1/readme.json" <<J
 {"caption": "tpl", "controls": [
-  {"kind": 6, "id": 10, "x": 20, "y": 10, "width": 380, "height": 200, "style": $multi, "text": "tpl text"}, $b]}
+  {"kind": 6, "id": 10, "x": 20, "y": 10, "width": 380, "height": 185, "style": $multi, "text": "tpl text"}, $b]}
 J
   cat >"$1/user.json" <<J
 {"caption": "tpl", "controls": [
@@ -61,11 +61,11 @@ J
 {"caption": "tpl", "controls": [
   {$st, "id": 30, "y": 10, "text": "tpl"}, {$st, "id": 31, "y": 30, "text": "tpl"},
   {"kind": 5, "id": 10, "x": 20, "y": 54, "width": 380, "height": 22, "style": 1350631552},
-  {"kind": 7, "id": 11, "x": 20, "y": 84, "width": 380, "height": 120, "style": 1352728577}, $b]}
+  {"kind": 7, "id": 11, "x": 20, "y": 84, "width": 380, "height": 110, "style": 1352728577}, $b]}
 J
   cat >"$1/summary.json" <<J
 {"caption": "tpl", "controls": [
-  {"kind": 5, "id": 10, "x": 20, "y": 10, "width": 380, "height": 200, "style": $multi}, $b]}
+  {"kind": 5, "id": 10, "x": 20, "y": 10, "width": 380, "height": 185, "style": $multi}, $b]}
 J
   cat >"$1/finish.json" <<J
 {"caption": "tpl", "controls": [
@@ -75,13 +75,13 @@ J
   {"kind": 4, "id": 21, "x": 20, "y": 92, "width": 300, "height": 20, "style": 1342177289, "text": "tpl"},
   {"kind": 3, "id": 22, "x": 20, "y": 120, "width": 300, "height": 20, "style": 1342242819, "text": "tpl"},
   {"kind": 3, "id": 23, "x": 20, "y": 142, "width": 300, "height": 20, "style": 1342242819, "text": "tpl"},
-  {"kind": 3, "id": 70, "x": 20, "y": 164, "width": 300, "height": 20, "style": 1342242819, "text": "Run the second program"},
-  {$st, "id": 12, "y": 195, "text": "tpl"}, $b]}
+  {"kind": 3, "id": 70, "x": 20, "y": 162, "width": 300, "height": 20, "style": 1342242819, "text": "Run the second program"},
+  {$st, "id": 12, "y": 184, "text": "tpl"}, $b]}
 J
   cat >"$1/lang.json" <<J
 {"caption": "tpl", "controls": [
   {$st, "id": 30, "y": 10, "text": "tpl"},
-  {"kind": 7, "id": 10, "x": 20, "y": 34, "width": 380, "height": 150, "style": 1352728577}, $b]}
+  {"kind": 7, "id": 10, "x": 20, "y": 34, "width": 380, "height": 160, "style": 1352728577}, $b]}
 J
   python3 - "$1" <<'PY'
 import json, sys
