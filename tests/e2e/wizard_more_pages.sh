@@ -43,7 +43,7 @@ key = "Software\\Zelvan Wizard\\User"
   data = "<UserCompany>"
   [[registry.values]]
   name = "Group"
-  data = "<ProgramGroup>"
+  data = "<ShortcutDir>"
 '
 standard_pages "$SCRATCH/pages"
 "$BUILDER" "$SCRATCH/p.toml" -o "$SCRATCH/setup.exe" >/dev/null
@@ -59,7 +59,7 @@ field() { wiz_get "$1" "${P[@]}" --control "$2"; }  # field id
 
 wine_fresh_prefix "$TEST_NAME"
 wiz_unmanaged_windows
-LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 wiz_start "$SCRATCH/setup.exe"
+LC_ALL=de_DE.UTF-8 wiz_start "$SCRATCH/setup.exe"
 
 # ---- language ----------------------------------------------------------------------
 page "Language"
@@ -82,7 +82,7 @@ expect_eq "$(field enabled 1)" 1 "a name enables Next"
 wiz_settext "Zelvan Ltd" "${P[@]}" --control 21 >/dev/null
 wiz_screenshot page-user
 next
-box=$(wiz_box_answer "Zelvan Wizard Setup" 7 10) || fail "no confirmation question"
+box=$(wiz_box_answer "Zelvan Wizard Setup" 7 10 | iconv -f windows-1252 -t utf-8) || fail "no confirmation question"
 expect_eq "$(tr '\n' '|' <<<"$box")" \
   "Sind diese Angaben richtig?||Name: Ada|Firma: Zelvan Ltd||Klicken Sie auf Ja, um fortzufahren, oder auf Nein, um sie zu ändern.|&Ja|&Nein|" \
   "the confirmation question"
@@ -100,7 +100,7 @@ page "Programmgruppe"
 expect_eq "$(field text 10)" "Zelvan Wizard" "the group edit starts with the product's group"
 wiz_settext 'Zelvan|Tools' "${P[@]}" --control 10 >/dev/null
 next
-box=$(wiz_box_answer "Zelvan Wizard Setup" 1 10) || fail "no message for a bad group name"
+box=$(wiz_box_answer "Zelvan Wizard Setup" 1 10 | iconv -f windows-1252 -t utf-8) || fail "no message for a bad group name"
 expect_eq "$(head -1 <<<"$box")" "Der Name der Programmgruppe enthält ein nicht erlaubtes Zeichen." "a bad character in the group"
 page "Programmgruppe"
 wiz_settext '\Zelvan Tools\' "${P[@]}" --control 10 >/dev/null
@@ -118,7 +118,9 @@ expect_eq "$got" "$want" "the finish page offers only the restart, now ticked (i
 expect_eq "$(field text 20)" "Ja, den Computer jetzt neu starten" "the restart choice in German"
 wiz_screenshot page-finish-restart
 wiz_click "${P[@]}" --control 21 >/dev/null
-next
+wiz_click_last "${P[@]}" --control 1
 expect_eq "$(wiz_exit_code 60)" 1 "the wizard ends with success"
-reg=$("$WINE" reg query 'HKCU\Software\Zelvan Wizard\User' </dev/null 2>/dev/null | tr -d '\r' | awk '/REG_SZ/ {print $1 "=" substr($0, index($0, $3))}' | sort | tr '\n' '|')
-expect_eq "$reg" "Company=Zelvan Ltd|Group=Zelvan Tools|Name=Ada|" "the name, company and group reached the registry"
+reg=$("$WINE" reg query 'HKCU\Software\Zelvan Wizard\User' </dev/null 2>/dev/null | tr -d '\r' | awk '/REG_SZ/ {print $1 "=" substr($0, index($0, $3))}' | sort |
+  sed 's/^Group=.*\\Programs\\/Group=...\\Programs\\/' | tr '\n' '|')
+expect_eq "$reg" 'Company=Zelvan Ltd|Group=...\Programs\Zelvan Tools|Name=Ada|' \
+  "the name, company and group (<ShortcutDir>: the group in the Start menu's programs) reached the registry"

@@ -173,9 +173,7 @@ WIZ_TIMEOUT=60000 expect_page finish "Setup Complete" <<<"$FINISH"
 [ -f "$WINEPREFIX/drive_c/Zelvan Wizard/tool.exe" ] || fail "the finish page came before the installation"
 [ -f "$WINEPREFIX/drive_c/launched.txt" ] && fail "the program ran before Finish"
 wiz_screenshot page-finish
-# Finish starts the program before the setup ends: the click may not be
-# confirmed before the window is gone, the exit code and the file tell.
-wiz_click "${P[@]}" --control 1 >/dev/null 2>&1 || true
+wiz_click_last "${P[@]}" --control 1
 expect_eq "$(wiz_exit_code 60)" 1 "the wizard ends with success"
 for _ in $(seq 50); do [ -f "$WINEPREFIX/drive_c/launched.txt" ] && break; sleep 0.1; done
 [ -f "$WINEPREFIX/drive_c/launched.txt" ] || fail "Finish with the launch box ticked did not run the program"

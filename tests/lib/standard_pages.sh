@@ -106,3 +106,7 @@ standard_texts() { python3 "$ZELVAN_ROOT/tests/lib/package_texts.py" "$@"; }
 wiz_unmanaged_windows() {
   "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
 }
+
+# Clicks the button that ends the setup (Finish): the process may end
+# before the click is confirmed, so only the exit code that follows tells.
+wiz_click_last() { wiz_click "$@" >/dev/null 2>&1 || true; }

@@ -114,20 +114,23 @@ struct TextPage : StandardPage {
         return true;
     }
 
-    // Into the text control: streamed as RTF into a rich edit, unless the
-    // package marks the text as plain; as window text otherwise. A
-    // read-only control is read-only again afterwards.
+    // Into the text control: a rich edit gets the text streamed in, as RTF
+    // unless the package marks the text as plain (as plain text then: a
+    // rich edit would read "{\rtf" in a window text as RTF); any other
+    // control gets it as window text. A read-only control is read-only
+    // again afterwards.
     void ShowText(const ByteString& text) {
         PageControl* c = FindControlById(this, (uint32_t)Kind.textControl);
         if (!c || !c->Window) return;
         bool readOnly = (GetWindowLongA(c->Window, GWL_STYLE) & ES_READONLY) != 0;
         SendMessageA(c->Window, EM_SETREADONLY, FALSE, 0);
-        ByteString shown = text;
-        if (c->Kind == kKindRichEdit && !(g_Setup.Options & Kind.plainTextOption)) {
+        if (c->Kind == kKindRichEdit) {
             StreamSource source = {&text, 0};
             EDITSTREAM stream = {(DWORD_PTR)&source, 0, StreamOut};
-            SendMessageA(c->Window, EM_STREAMIN, SF_RTF, (LPARAM)&stream);
+            WPARAM format = (g_Setup.Options & Kind.plainTextOption) ? SF_TEXT : SF_RTF;
+            SendMessageA(c->Window, EM_STREAMIN, format, (LPARAM)&stream);
         } else {
+            ByteString shown = text;
             SetWindowTextA(c->Window, shown.CStr());
         }
         if (readOnly) SendMessageA(c->Window, EM_SETREADONLY, TRUE, 0);
