@@ -124,3 +124,27 @@ reg=$("$WINE" reg query 'HKCU\Software\Zelvan Wizard\User' </dev/null 2>/dev/nul
   sed 's/^Group=.*\\Programs\\/Group=...\\Programs\\/' | tr '\n' '|')
 expect_eq "$reg" 'Company=Zelvan Ltd|Group=...\Programs\Zelvan Tools|Name=Ada|' \
   "the name, company and group (<ShortcutDir>: the group in the Start menu's programs) reached the registry"
+
+# ---- a finish page without an installation --------------------------------------------------
+# No progress page: the finish page must not claim an installation, nor
+# offer the restart the options ask for; the setup ends as a failure.
+wizard_project "$SCRATCH/none" "welcome:2 finish:12" '
+[options]
+restart_at_end = true
+launch_program_at_end = true
+'
+standard_pages "$SCRATCH/none/pages"
+"$BUILDER" "$SCRATCH/none/p.toml" -o "$SCRATCH/none.exe" >/dev/null
+wine_fresh_prefix "${TEST_NAME}_none"
+wiz_unmanaged_windows
+wiz_start "$SCRATCH/none.exe"
+page "Welcome"
+next
+page "Setup Complete"
+got=$(wintree dump "${P[@]}" | awk -F'\t' '$4 ~ /^(10|11|2[0-3]|70)$/ {printf "%s %s %s|", $4, $6, $7}')
+expect_eq "$got" "10 $(sed -n 's/.*\/\* 141 \*\/ "\(.*\)",$/\1/p' "$ZELVAN_ROOT/builder/project/messages_english.cpp") 1|11 The computer must be restarted to complete the installation. 0|20 Yes, restart the computer now 0|21 No, I will restart the computer later 0|22 Launch the program 0|23 Show the readme file 0|70 Run the second program 0|" \
+  "without an installation the finish page says so and offers nothing (id text visible)"
+wiz_click_last "${P[@]}" --control 1
+expect_eq "$(wiz_exit_code 60)" 0 "a wizard that installed nothing ends as a failure"
+[ -d "$WINEPREFIX/drive_c/Zelvan Wizard" ] && fail "something was installed"
+echo "ok: nothing installed"
