@@ -68,7 +68,7 @@ expect_eq "$(wintree send "${P[@]}" --control 10 0x18B 0 0)" 2 "both sets listed
 expect_eq "$(wintree send "${P[@]}" --control 10 0x188 0 0)" 1 "the German set preselected"  # LB_GETCURSEL
 expect_eq "$(field text 1)|$(field text 3)|$(field enabled 3)|$(field text 2)" "&Next >|< &Back|0|&Cancel" \
   "the language page's fixed captions, Back disabled on the first page"
-wiz_screenshot page-language
+page_screenshot page-language
 next
 
 # ---- user information ------------------------------------------------------------------
@@ -80,7 +80,7 @@ expect_eq "$(field enabled 1)" 0 "an empty required name disables Next"
 wiz_settext "Ada" "${P[@]}" --control 20 >/dev/null
 expect_eq "$(field enabled 1)" 1 "a name enables Next"
 wiz_settext "Zelvan Ltd" "${P[@]}" --control 21 >/dev/null
-wiz_screenshot page-user
+page_screenshot page-user
 next
 box=$(wiz_box_answer "Zelvan Wizard Setup" 7 10 | iconv -f windows-1252 -t utf-8) || fail "no confirmation question"
 expect_eq "$(tr '\n' '|' <<<"$box")" \
@@ -116,7 +116,7 @@ want="11 1 -|20 1 1|21 1 0|22 0 0|23 0 0|70 0 0|"
 got=$(wintree dump "${P[@]}" | awk -F'\t' '$4 ~ /^(11|2[0-3]|70)$/ {printf "%s %s %s|", $4, $7, $9}')
 expect_eq "$got" "$want" "the finish page offers only the restart, now ticked (id visible checked)"
 expect_eq "$(field text 20)" "Ja, den Computer jetzt neu starten" "the restart choice in German"
-wiz_screenshot page-finish-restart
+page_screenshot page-finish-restart
 wiz_click "${P[@]}" --control 21 >/dev/null
 wiz_click_last "${P[@]}" --control 1
 expect_eq "$(wiz_exit_code 60)" 1 "the wizard ends with success"

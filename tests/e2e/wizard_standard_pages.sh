@@ -103,12 +103,12 @@ wine_fresh_prefix "$TEST_NAME"
 wiz_unmanaged_windows
 wiz_start "$SCRATCH/setup.exe"
 expect_page welcome "Welcome" <<<"$WELCOME"
-wiz_screenshot page-welcome
+page_screenshot page-welcome
 next
 expect_page license "License Agreement" < <(license_table 0 0)
 wiz_click "${P[@]}" --control 13 >/dev/null
 expect_page "license (accepted)" "License Agreement" < <(license_table 1 1)
-wiz_screenshot page-license
+page_screenshot page-license
 back
 expect_page "welcome (back)" "Welcome" <<<"$WELCOME"
 next
@@ -116,7 +116,7 @@ expect_page "license (again)" "License Agreement" < <(license_table 0 0)
 wiz_click "${P[@]}" --control 13 >/dev/null
 next
 expect_page destination "Destination Folder" < <(destination_table 'C:\\Zelvan Wizard')
-wiz_screenshot page-destination
+page_screenshot page-destination
 
 # ---- the destination's refusals --------------------------------------------------
 while IFS='#' read -r typed message; do
@@ -151,7 +151,7 @@ expect_eq "$summary" "Setup now has all the information it needs.\\r\\n$eq\\r\\n
 grep -q 'Space available: [0-9]' <<<"$summary" || fail "no free space in the summary: $summary"
 expect_eq "$(wiz_get text "${P[@]}" --control 1)" "&Install" "Next reads install on the summary page"
 expect_eq "$(wiz_get enabled "${P[@]}" --control 3)" 1 "Back on the summary page"
-wiz_screenshot page-summary
+page_screenshot page-summary
 next
 
 FINISH=$(cat <<X
@@ -172,7 +172,7 @@ X
 WIZ_TIMEOUT=60000 expect_page finish "Setup Complete" <<<"$FINISH"
 [ -f "$WINEPREFIX/drive_c/Zelvan Wizard/tool.exe" ] || fail "the finish page came before the installation"
 [ -f "$WINEPREFIX/drive_c/launched.txt" ] && fail "the program ran before Finish"
-wiz_screenshot page-finish
+page_screenshot page-finish
 wiz_click_last "${P[@]}" --control 1
 expect_eq "$(wiz_exit_code 60)" 1 "the wizard ends with success"
 for _ in $(seq 50); do [ -f "$WINEPREFIX/drive_c/launched.txt" ] && break; sleep 0.1; done

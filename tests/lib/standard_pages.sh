@@ -110,3 +110,15 @@ wiz_unmanaged_windows() {
 # Clicks the button that ends the setup (Finish): the process may end
 # before the click is confirmed, so only the exit code that follows tells.
 wiz_click_last() { wiz_click "$@" >/dev/null 2>&1 || true; }
+
+# wiz_screenshot NAME, and with ZELVAN_SCREENSHOT_DIR set also the page
+# alone (cut out by its screen rectangle) as $ZELVAN_SCREENSHOT_DIR/wizard-NAME.png.
+page_screenshot() {  # name
+  wiz_screenshot "$1"
+  [ -n "${ZELVAN_SCREENSHOT_DIR:-}" ] || return 0
+  local rect l t r b
+  rect=$(wintree dump --class ZIDialogTemplate | awk -F'\t' '$1 == "window" {print $10; exit}')
+  IFS=, read -r l t r b <<<"$rect"
+  mkdir -p "$ZELVAN_SCREENSHOT_DIR"
+  convert "$SCRATCH/$1.png" -crop "$((r - l))x$((b - t))+$l+$t" +repage "$ZELVAN_SCREENSHOT_DIR/wizard-$1.png"
+}
