@@ -234,7 +234,7 @@ if(MINGW_ZLIB AND EXISTS ${ZELVAN_LIBDEFLATE_SOURCE}/lib/deflate_compress.c AND 
        ${ZELVAN_ROOT}/runtime/foundation/heap_new_win.cpp)
   add_library(runtime_for_builder STATIC ${RUNTIME_FOR_BUILDER_SOURCES})
   target_include_directories(runtime_for_builder PUBLIC ${ZELVAN_INCLUDES})
-  target_include_directories(runtime_for_builder PRIVATE ${CMAKE_BINARY_DIR}/generated)  # zelvan_version.h
+  target_include_directories(runtime_for_builder PRIVATE ${CMAKE_BINARY_DIR}/generated)
   target_compile_definitions(runtime_for_builder PUBLIC ${WIN_DEFS})
   target_compile_options(runtime_for_builder PRIVATE -O2 -Wno-unused-parameter)
 

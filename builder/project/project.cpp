@@ -7,6 +7,7 @@
 #include "project/project_toc.h"
 #include "project/resources.h"
 #include "project/schema.h"
+#include "project/wizard.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ std::vector<KeySpec> TopLevelKeys() {
     };
     for (const KeySpec& k : TocTopLevelKeys()) keys.push_back(k);
     keys.push_back(ResourcesTopLevelKey());
+    keys.push_back(WizardTopLevelKey());
     for (const KeySpec& k : LanguageTopLevelKeys()) keys.push_back(k);
     return keys;
 }
@@ -93,6 +95,16 @@ bool LoadProject(const std::string& path, Project& out, std::string& error) {
     if (ReadTocSections(root, out, problem) &&
         ReadLanguageSections(root, out.languages, out.startLanguage, problem))
         ReadResourcesSection(root, out, problem);
+    if (problem.ok() && out.resources.downloader.empty()) {
+        // A download needs the program that fetches it.
+        for (size_t i = 0; i < out.toc.prerequisites.size(); i++)
+            if (out.toc.prerequisites[i].delivery == 1) {
+                error = path + ": [[prerequisite]] #" + std::to_string(i + 1) +
+                        ": delivery \"download\" needs [resources] downloader";
+                return false;
+            }
+    }
+    if (problem.ok()) ReadWizardSection(root, out, problem);
     if (!problem.ok()) {
         error = problem.message;
         return false;

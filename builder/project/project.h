@@ -14,6 +14,7 @@
 #include "project/toc_model.h"
 #include "project/files.h"
 #include "project/resources.h"
+#include "project/wizard.h"
 
 struct ProductSettings {
     std::string name;
@@ -45,6 +46,7 @@ struct Project {
     TocModel toc;  // everything the table of contents carries
     std::vector<FileSpec> files;  // [[files]] (files_project.cpp)
     ResourcesModel resources;     // [resources] (resources_project.cpp)
+    WizardModel wizard;           // [wizard] (wizard_project.cpp)
     FileDataOptions fileData;     // command line: level, compressor, volume size
     FileTimes fileTimes = FileTimes::Source;  // [options] file_times
     std::vector<LanguageSetSpec> languages;  // [[languages]] (project_languages.cpp)
