@@ -14,6 +14,7 @@
 #include "package/plugin.h"
 #include "wizard/page_engine.h"
 #include "wizard/pages/pages.h"
+#include "wizard/pages/standard_page.h"
 
 WizardSequence g_Wizard;
 
@@ -54,7 +55,10 @@ const WizardServices kServices = {CallHook,         EvaluateConditions,  PostSho
                                   DestroyClosing,   RunPrerequisiteStep, SystemInfoToShow};
 
 // The page classes by PageClassFor.
-WizardPage* (*const kFactories[])() = {NewCustomPage, NewProgressPage, NewInstallTypePage, NewComponentsPage};
+WizardPage* (*const kFactories[kPageClassCount])() = {
+    NewCustomPage,  NewProgressPage,     NewLanguagePage,     NewWelcomePage,  NewLicensePage, NewReadmePage,
+    NewUserInfoPage, NewDestinationPage, NewProgramGroupPage, NewSummaryPage, NewFinishPage, NewInstallTypePage, NewComponentsPage,
+};
 
 }  // namespace
 
