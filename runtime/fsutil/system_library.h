@@ -50,3 +50,8 @@ bool SystemVerQueryValue(const void* block, const char* subBlock, void** buffer,
 // printing DLLs it brings in. False, as for a cancelled dialog, when the
 // library or the function cannot be found.
 bool SystemGetOpenFileName(void* openFileName);
+
+// comdlg32's PrintDlgA for `printDialog` (a PRINTDLGA), loaded by full path
+// on first use (the license and readme pages' Print button). False, as for
+// a cancelled dialog, when the library or the function cannot be found.
+bool SystemPrintDlg(void* printDialog);

@@ -105,14 +105,27 @@ bool SystemVerQueryValue(const void* block, const char* subBlock, void** buffer,
     return ok;
 }
 
-bool SystemGetOpenFileName(void* openFileName) {
-    typedef BOOL(WINAPI * OpenFn)(void*);
+namespace {
+typedef BOOL(WINAPI* DialogFn)(void*);
+
+// A function of comdlg32, the library loaded by full path on the first call.
+DialogFn Comdlg32Function(const char* name) {
     static bool tried = false;
-    static OpenFn open = nullptr;
+    static HMODULE library = nullptr;
     if (!tried) {
         tried = true;
-        HMODULE m = (HMODULE)LoadSystemLibrary("comdlg32.dll");
-        if (m) open = (OpenFn)(void*)GetProcAddress(m, "GetOpenFileNameA");
+        library = (HMODULE)LoadSystemLibrary("comdlg32.dll");
     }
+    return library ? (DialogFn)(void*)GetProcAddress(library, name) : nullptr;
+}
+}  // namespace
+
+bool SystemGetOpenFileName(void* openFileName) {
+    static DialogFn open = Comdlg32Function("GetOpenFileNameA");
     return open && open(openFileName);
+}
+
+bool SystemPrintDlg(void* printDialog) {
+    static DialogFn print = Comdlg32Function("PrintDlgA");
+    return print && print(printDialog);
 }

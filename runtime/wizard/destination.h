@@ -42,3 +42,8 @@ ByteString DestinationFolder(const ByteString& text);
 // True with `folder` set to the stored form; the free space measured is
 // kept as the destination's.
 bool ValidateDestination(WindowHandle owner, const ByteString& text, ByteString& folder);
+
+// The same test without a message: whether `text` would pass
+// ValidateDestination now (the destination page's Back keeps only such a
+// folder, so that a refused one never becomes the installation folder).
+bool DestinationAcceptable(const ByteString& text);

@@ -46,3 +46,8 @@ bool ValidateDestination(WindowHandle owner, const ByteString& text, ByteString&
     ShowMessage(owner, shown.CStr(), nullptr, kMbOk);
     return false;
 }
+
+bool DestinationAcceptable(const ByteString& text) {
+    const DestinationQueries q = {SystemDriveKind, SystemFreeSpace};
+    return CheckDestination(text, g_Setup.RequiredSpaceTotal, q).message == 0;
+}

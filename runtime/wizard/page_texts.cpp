@@ -210,3 +210,21 @@ FinishLayout LayOutFinishOptions(uint32_t options) {
         l.SecondMovesTo = 23;
     return l;
 }
+
+ByteString FillPlaces(const char* message, const char* const* values, int32_t count) {
+    ByteString out;
+    int32_t used = 0;
+    for (const char* p = message ? message : ""; *p; p++) {
+        if (p[0] == '%' && p[1] == 's') {
+            if (used < count && values[used]) out.Append(values[used]);
+            used++;
+            p++;
+        } else if (p[0] == '%' && p[1] == '%') {
+            out.AppendByte('%');
+            p++;
+        } else {
+            out.AppendByte((uint8_t)*p);
+        }
+    }
+    return out;
+}

@@ -134,3 +134,11 @@ struct FinishLayout {
     uint32_t SecondMovesTo = 0;
 };
 FinishLayout LayOutFinishOptions(uint32_t options);
+
+// ---- texts with places ----
+
+// `message` with its "%s" places filled from `values` in order (a place
+// past the last value stays empty) and "%%" as "%"; every other "%" is kept
+// as it is. A message from the package never reaches a printf-style
+// formatter, so a stray "%d" or "%n" in it shows as text.
+ByteString FillPlaces(const char* message, const char* const* values, int32_t count);

@@ -21,12 +21,14 @@ const char* ExitQuestionCaption() {
 }
 
 PageClass PageClassFor(uint32_t type) {
-    // The types with a class of their own; every other type (the custom
-    // pages, and for now the standard pages 1 to 12) is a custom page.
+    // The types with a class of their own; every other type is a custom page.
     static const struct {
         uint32_t type;
         PageClass pageClass;
     } kClasses[] = {
+        {1, kPageClassLanguage},     {2, kPageClassWelcome},      {3, kPageClassLicense},
+        {4, kPageClassReadme},       {6, kPageClassUserInfo},     {7, kPageClassDestination},
+        {8, kPageClassProgramGroup}, {11, kPageClassSummary},     {kPageFinish, kPageClassFinish},
         {kPageProgress, kPageClassProgress},
     };
     for (const auto& c : kClasses)
@@ -58,7 +60,7 @@ MainWindowLayout ComputeMainWindowLayout(uint32_t options, bool launcher, const 
 
 CancelEnd CancelEndFor(CancelSource source, bool installCompleted, bool progressPageAhead) {
     if (source == kCancelCustomPage) return progressPageAhead ? kCancelAborts : kCancelEndsWizard;
-    // The main window: while nothing is installed, or while the run goes on,
+    // The main window and the standard pages: while nothing is installed, or while the run goes on,
     // a close aborts and rolls back; after the run it keeps the installation.
     return installCompleted ? kCancelEndsWizard : kCancelAborts;
 }

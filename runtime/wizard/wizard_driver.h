@@ -24,12 +24,23 @@ extern const char* const kExitQuestionFallback;
 const char* ExitQuestionText();
 const char* ExitQuestionCaption();
 
-// The page classes the driver builds. The standard pages of types 1 to 12
-// have no class of their own yet: their templates are served by the custom
-// page class.
+// The page classes the driver builds: the standard pages and the progress
+// page by their type; every other type (and the system-information,
+// installation-type and components pages, which have no class yet) is
+// served by the custom page class.
 enum PageClass : int32_t {
     kPageClassCustom = 0,
     kPageClassProgress = 1,
+    kPageClassLanguage = 2,
+    kPageClassWelcome = 3,
+    kPageClassLicense = 4,
+    kPageClassReadme = 5,
+    kPageClassUserInfo = 6,
+    kPageClassDestination = 7,
+    kPageClassProgramGroup = 8,
+    kPageClassSummary = 9,
+    kPageClassFinish = 10,
+    kPageClassCount = 11,
 };
 PageClass PageClassFor(uint32_t type);
 
@@ -56,12 +67,14 @@ MainWindowLayout ComputeMainWindowLayout(uint32_t backgroundOptions, bool launch
 enum CancelSource : int32_t {
     kCancelMainWindow = 0,  // the main window was closed
     kCancelCustomPage = 1,  // Cancel on a custom page
+    kCancelStandardPage = 2,  // Cancel on a standard page: as the main window's close
 };
 enum CancelEnd : int32_t {
     kCancelAborts = 0,      // ExitSetup: roll back what was recorded, failure
     kCancelEndsWizard = 1,  // the wizard's end: success exactly when the installation completed, nothing undone
 };
 // A custom page with no progress page ahead ends the wizard; closing the
-// main window after the installation completed ends it too (the finished
-// installation stays). Everything else aborts.
+// main window (or Cancel on a standard page placed after the progress page)
+// after the installation completed ends it too (the finished installation
+// stays). Everything else aborts.
 CancelEnd CancelEndFor(CancelSource source, bool installCompleted, bool progressPageAhead);

@@ -14,6 +14,7 @@
 #include "package/plugin.h"
 #include "wizard/page_engine.h"
 #include "wizard/pages/pages.h"
+#include "wizard/pages/standard_page.h"
 
 WizardSequence g_Wizard;
 
@@ -52,7 +53,10 @@ const WizardServices kServices = {CallHook,         EvaluateConditions,  PostSho
                                   DestroyClosing,   RunPrerequisiteStep, SystemInfoToShow};
 
 // The page classes by PageClassFor.
-WizardPage* (*const kFactories[])() = {NewCustomPage, NewProgressPage};
+WizardPage* (*const kFactories[kPageClassCount])() = {
+    NewCustomPage,  NewProgressPage,     NewLanguagePage,     NewWelcomePage,  NewLicensePage, NewReadmePage,
+    NewUserInfoPage, NewDestinationPage, NewProgramGroupPage, NewSummaryPage, NewFinishPage,
+};
 
 }  // namespace
 

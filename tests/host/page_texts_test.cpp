@@ -230,4 +230,24 @@ TEST(FinishPage, OptionsShownTickedAndMoved) {
     }
 }
 
+// Places are filled in order, "%%" is one "%", any other "%" stays text
+// (a message never reaches a printf-style formatter).
+TEST(FillPlaces, FillsOnlyTheTextPlaces) {
+    const char* two[] = {"Zelvan", "Z2"};
+    struct Row {
+        const char* message;
+        int32_t count;
+        const char* want;
+    };
+    const Row rows[] = {
+        {"Welcome to %s. %s will be installed.", 2, "Welcome to Zelvan. Z2 will be installed."},
+        {"%s and %s and %s", 2, "Zelvan and Z2 and "},
+        {"only %s", 0, "only "},
+        {"100%% sure %d %n %x%", 2, "100% sure %d %n %x%"},
+        {"", 2, ""},
+    };
+    for (const Row& r : rows) EXPECT_EQ(Str(FillPlaces(r.message, two, r.count)), r.want) << r.message;
+    EXPECT_EQ(Str(FillPlaces(nullptr, two, 2)), "");
+}
+
 }  // namespace

@@ -60,9 +60,16 @@ TEST(WizardDriver, ExitCaptionIsWizardTitleElseWindowTitle) {
     }
 }
 
-TEST(WizardDriver, OnlyTypeThirteenHasTheProgressClass) {
+TEST(WizardDriver, PageClassByType) {
+    // Types 5, 9 and 10 (system information, installation type,
+    // components) have no class yet; 0, 14 and everything above are custom.
+    const PageClass want[] = {kPageClassCustom,      kPageClassLanguage,     kPageClassWelcome,
+                              kPageClassLicense,     kPageClassReadme,       kPageClassCustom,
+                              kPageClassUserInfo,    kPageClassDestination,  kPageClassProgramGroup,
+                              kPageClassCustom,      kPageClassCustom,       kPageClassSummary,
+                              kPageClassFinish,      kPageClassProgress};
     for (uint32_t type = 0; type <= 40; type++)
-        EXPECT_EQ(PageClassFor(type), type == 13 ? kPageClassProgress : kPageClassCustom) << type;
+        EXPECT_EQ(PageClassFor(type), type < 14 ? want[type] : kPageClassCustom) << type;
     EXPECT_EQ(PageClassFor(0xFFFFFFFFu), kPageClassCustom);
 }
 
@@ -113,6 +120,9 @@ TEST(WizardDriver, ConfirmedCancelEnds) {
         {kCancelMainWindow, false, true, kCancelAborts, "main window before the installation"},
         {kCancelMainWindow, false, false, kCancelAborts, "main window while the run goes on"},
         {kCancelMainWindow, true, false, kCancelEndsWizard, "main window after the installation"},
+        {kCancelStandardPage, false, true, kCancelAborts, "standard page before the installation"},
+        {kCancelStandardPage, false, false, kCancelAborts, "standard page, no progress page ahead, nothing installed"},
+        {kCancelStandardPage, true, false, kCancelEndsWizard, "standard page after the installation keeps it"},
     };
     for (const auto& r : rows) EXPECT_EQ(CancelEndFor(r.source, r.completed, r.ahead), r.expected) << r.why;
 }

@@ -118,6 +118,7 @@ struct SetupState {
     // byte per component, non-zero when it is selected.
     uint8_t WizardHasSelectionPages = 0;
     ByteString ComponentSelected;
+    ByteString ComponentSummary;  // the selected components' summary lines (StoreSelection), for the summary page
 
     // --- start-up: folders, texts and checks (app/initialize*.cpp) ---
     ByteString AppNameSafe;          // AppName with : / \ | * ? " < > as '_' (mutex name)
