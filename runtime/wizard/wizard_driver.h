@@ -40,7 +40,8 @@ enum PageClass : int32_t {
     kPageClassProgramGroup = 8,
     kPageClassSummary = 9,
     kPageClassFinish = 10,
-    kPageClassCount = 11,
+    kPageClassSystemInfo = 11,
+    kPageClassCount = 12,
 };
 PageClass PageClassFor(uint32_t type);
 

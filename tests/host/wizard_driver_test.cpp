@@ -64,7 +64,7 @@ TEST(WizardDriver, PageClassByType) {
     // Types 5, 9 and 10 (system information, installation type,
     // components) have no class yet; 0, 14 and everything above are custom.
     const PageClass want[] = {kPageClassCustom,      kPageClassLanguage,     kPageClassWelcome,
-                              kPageClassLicense,     kPageClassReadme,       kPageClassCustom,
+                              kPageClassLicense,     kPageClassReadme,       kPageClassSystemInfo,
                               kPageClassUserInfo,    kPageClassDestination,  kPageClassProgramGroup,
                               kPageClassCustom,      kPageClassCustom,       kPageClassSummary,
                               kPageClassFinish,      kPageClassProgress};

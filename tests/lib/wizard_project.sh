@@ -3,8 +3,9 @@
 #                  two files, a registry key whose value FromPage holds the
 #                  bound <UserKey> (an empty constant until a page sets it) and
 #                  Dir <InstallDir>, the English set with message 10 set to
-#                  "Leave the Zelvan wizard now?", and one [[resources.page]]
-#                  per "FILE:TYPE" word of PAGES; EXTRA is appended (a
+#                  "Leave the Zelvan wizard now?", and one [[wizard.page]]
+#                  per "FILE:TYPE" word of PAGES (a standard type by its
+#                  number, written as its name); EXTRA is appended (a
 #                  [resources] plug-in line goes in WIZARD_PLUGIN, a message
 #                  10 override in WIZARD_MESSAGE10).
 source "$ZELVAN_ROOT/tests/lib/wizard_pages.sh"
@@ -30,8 +31,12 @@ set = "english"
 [resources]
 ${WIZARD_PLUGIN:-}
 T
+    local names=(- language welcome license readme system_info user_info destination program_group
+      install_type components summary finish progress uninstaller) t
     for p in $pages; do
-      printf '[[resources.page]]\ntemplate = "pages/%s.bin"\ntype = %s\n\n' "${p%%:*}" "${p##*:}"
+      t=${p##*:}
+      [ "$t" -lt 15 ] && t="\"${names[$t]}\""
+      printf '[[wizard.page]]\ntemplate = "pages/%s.bin"\ntype = %s\n\n' "${p%%:*}" "$t"
     done
     cat <<'T'
 [[variable]]
