@@ -77,6 +77,9 @@ file = "fixtures/a.bmp"
 id = 2
 file = "fixtures/b.bmp"
 [[wizard.page]]
+type = "welcome"
+template = "fixtures/welcome.bin"
+[[wizard.page]]
 type = "progress"
 [[wizard.page]]
 type = "uninstaller"
@@ -101,7 +104,7 @@ project plugin_record.dll test_musiclib.dll > "$SCRATCH/full.toml"
 "$BUILDER" inspect "$SCRATCH/full.exe" > "$SCRATCH/full.txt"
 grep -q '^  plug-in DLL: compressed item' "$SCRATCH/full.txt" || fail "inspect shows the plug-in DLL"
 grep -q '^  background picture: JPEG (raw)' "$SCRATCH/full.txt" || fail "inspect shows the JPEG picture"
-grep -q '^    #2 uninstaller (type 14), .* template 139 bytes$' "$SCRATCH/full.txt" || fail "inspect shows the template file's page"
+grep -q '^    #3 uninstaller (type 14), .* template 139 bytes$' "$SCRATCH/full.txt" || fail "inspect shows the template file's page"
 grep -q '^      control #1: .*kind static, subtype text, id 1001, .*text "Welcome", image none' "$SCRATCH/full.txt" \
   || fail "inspect decodes the template file's control"
 

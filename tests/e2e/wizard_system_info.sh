@@ -70,6 +70,13 @@ project met 1
 
 P=(--class ZIDialogTemplate)
 field() { wiz_get "$1" "${P[@]}" --control "$2"; }
+Q178="Setup will now install .NET Framework 1.1, which this program needs. Do you want to continue?"
+# question [SECONDS]: waits until the box shows message 178 (the box sets
+# its text while it opens).
+question() {
+  WIZ_TIMEOUT=$(( ${1:-10} * 1000 )) wiz_wait --class '#32770' --title "Zelvan Wizard Setup" --control 0xFFFF --text "$Q178" \
+    >/dev/null || { wintree dump >&2; fail "no prerequisite question (message 178)"; }
+}
 export RECORD_START_LOG='C:\rec\started.txt'
 start() {  # name
   wine_fresh_prefix "${TEST_NAME}_$1"
@@ -78,6 +85,10 @@ start() {  # name
   wine_reg_set "$WINKEY" CSDVersion REG_DWORD 0x200
   C="$WINEPREFIX/drive_c"
   mkdir -p "$C/rec"
+  # The documents folder of the prefix links to the home folder: the saved
+  # report goes into a folder of the prefix instead.
+  local d
+  for d in "$C"/users/*/Documents; do [ -L "$d" ] && rm "$d" && mkdir "$d"; done
   wiz_start "$SCRATCH/$1.exe" '/LOG=C:\rec\run.log'
 }
 log() { tr -d '\r' <"$C/rec/run.log"; }
@@ -108,7 +119,8 @@ wiz_click "${P[@]}" --control 4 >/dev/null
 saved=$(wiz_box_answer "Zelvan Wizard Setup" 1 10) || fail "no message after saving"
 path=$(sed -n 's/^The system information report was saved to \(.*\)\.$/\1/p' <<<"$saved")
 [[ "$path" == *'\sysinfo.txt' ]] || fail "the save message: $saved"
-file=$("$WINE" winepath -u "$path" 2>/dev/null </dev/null)
+file=$(echo "$C"/users/*/Documents/sysinfo.txt)
+[ -f "$file" ] || fail "no sysinfo.txt in the documents folder"
 report=$(tr -d '\r' <"$file")
 expect_eq "$(sed -n 1p <<<"$report")" "$(printf '%-22s%-32s%-32sYes' 'Operating system' 'Windows XP SP2' 'Win XP')" \
   "the saved report in columns"
@@ -116,12 +128,11 @@ expect_eq "$(sed -n 4p <<<"$report")" "Second plug-in row" "the plug-in's rows s
 echo "ok: the report saved as $path"
 
 wiz_leave "${P[@]}" --control 1
-wiz_wait --class '#32770' >/dev/null || { wintree dump >&2; fail "no prerequisite question"; }
+question
 owner=$(wintree dump --class '#32770' | awk -F'\t' '$1 == "window" {print $3; exit}')
 expect_eq "$owner" "$page" "the question is owned by the page being left"
 box=$(wiz_box_answer "Zelvan Wizard Setup" 6 10) || fail "no prerequisite question to answer"
-expect_eq "$(head -1 <<<"$box")" \
-  "Setup will now install .NET Framework 1.1, which this program needs. Do you want to continue?" "message 178"
+expect_eq "$(sed -n 2,3p <<<"$box" | tr '\n' '|')" "&Yes|&No|" "message 178 with Yes and No"
 WIZ_TIMEOUT=30000 wiz_wait "${P[@]}" --title "Zelvan Wizard - Installing" >/dev/null 2>&1 || true
 expect_eq "$(wiz_exit_code 60)" 1 "the wizard installs and ends with success"
 grep -q '^cmd="[^"]*\\qzt[^"\\]*\.EXE"$' <(tr -d '\r' <"$C/rec/started.txt") ||
@@ -132,10 +143,9 @@ expect_eq "$(log | grep -c 'show page of type 5')" 1 "the page shown once"
 
 # ---- 2. every requirement met: passed over; No ends the setup ------------------------
 start met
-box=$(wiz_box_answer "Zelvan Wizard Setup" 7 30) || { wintree dump >&2; fail "no prerequisite question"; }
-expect_eq "$(head -1 <<<"$box")" \
-  "Setup will now install .NET Framework 1.1, which this program needs. Do you want to continue?" \
-  "the question at the progress page"
+question 30
+wiz_box_answer "Zelvan Wizard Setup" 7 10 >/dev/null || fail "no prerequisite question to answer"
+echo "ok: the question at the progress page"
 rc=$(wiz_exit_code 60)
 [ "$rc" != 1 ] || fail "No to message 178 still ended with success"
 grep -q 'system report: failures 0' <(log) && grep -q 'system report: warnings 0' <(log) ||

@@ -5,7 +5,10 @@
 #                  Dir <InstallDir>, the English set with message 10 set to
 #                  "Leave the Zelvan wizard now?", and one [[wizard.page]]
 #                  per "FILE:TYPE" word of PAGES (a standard type by its
-#                  number, written as its name); EXTRA is appended (a
+#                  number, written as its name; "FILE:TYPE:never" gives
+#                  the record a condition that never holds, the way to
+#                  pass over a progress page the builder insists on);
+#                  EXTRA is appended (a
 #                  [resources] plug-in line goes in WIZARD_PLUGIN, a message
 #                  10 override in WIZARD_MESSAGE10).
 source "$ZELVAN_ROOT/tests/lib/wizard_pages.sh"
@@ -34,9 +37,11 @@ T
     local names=(- language welcome license readme system_info user_info destination program_group
       install_type components summary finish progress uninstaller) t
     for p in $pages; do
-      t=${p##*:}
+      IFS=: read -r f t never <<<"$p"
       [ "$t" -lt 15 ] && t="\"${names[$t]}\""
-      printf '[[wizard.page]]\ntemplate = "pages/%s.bin"\ntype = %s\n\n' "${p%%:*}" "$t"
+      printf '[[wizard.page]]\ntemplate = "pages/%s.bin"\ntype = %s\n' "$f" "$t"
+      [ "$never" = never ] && printf 'condition = { compare = [["<IsUpdate>", "==", "1"]] }\n'
+      echo
     done
     cat <<'T'
 [[variable]]
