@@ -18,6 +18,7 @@
 #include "fsutil/system_library.h"
 #include "package/resource_records.h"
 #include "tests/host/template_bytes.h"
+#include "win_test_util.h"
 #include "wizard/page_engine.h"
 #include "wizard/pages/pages.h"
 #include "wizard/wizard.h"
@@ -231,6 +232,12 @@ TEST_F(WizardPages, SystemInformationIsCollectedOnceBehindThePleaseWaitBox) {
     ReleaseDC(nullptr, screen);
     if (dpi != 96) GTEST_SKIP() << "the pixel positions are those of 96 dpi";
     SetupState& s = g_Setup;
+    // The box is dialog 18 of the setup's resources.
+    std::string setup = wintest::ToolsFolder() + "..\\zelvan-setup.exe";
+    HMODULE resources = LoadLibraryExA(setup.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(resources, nullptr);
+    void* savedModule = s.ModuleInstance;
+    s.ModuleInstance = resources;
     s.WizardTitle.Assign("Report Setup");
     s.MessageTable[24].Assign("Collecting, please wait");
     s.Toc.SystemCheck = SystemCheckSettings();
@@ -247,6 +254,8 @@ TEST_F(WizardPages, SystemInformationIsCollectedOnceBehindThePleaseWaitBox) {
     EXPECT_TRUE(CollectedSystemInfoToShow()) << "asked again: the same answer";
     EXPECT_EQ(std::string((const char*)s.SystemReport.Data, s.SystemReport.Length), report);
     UnhookWindowsHookEx(g_hook);
+    s.ModuleInstance = savedModule;
+    FreeLibrary(resources);
     EXPECT_EQ(g_box.count, 1) << "one box for one collection";
     EXPECT_EQ(g_box.owner, main) << "owned by the main window";
     EXPECT_EQ(g_box.title, "Report Setup");
