@@ -34,7 +34,14 @@ running() { [ ! -f "$WIZ_RC_FILE" ]; }
 
 build full "key:20 progress:13 done:21"
 WIZARD_MESSAGE10="" build silent10 "key:20 progress:13 done:21"
-build noprogress "key:20 done:21 progress:13:never"
+# The builder refuses a page list without a progress page: this one's is
+# passed over by its condition, so the wizard has none to run.
+build noprogress "key:20 done:21" '
+[[wizard.page]]
+template = "pages/progress.bin"
+type = "progress"
+condition = { compare = [["<UserKey>", "==", "\"never\""]] }
+'
 # A run long enough to be caught on its page: 1500 small files.
 many=""
 for i in $(seq 1500); do many+=$'\n[[files]]\nsource = "src/readme.txt"\ntarget = "<InstallDir>\\\\many\\\\f'$i'.txt"'; done

@@ -126,10 +126,15 @@ expect_eq "$reg" 'Company=Zelvan Ltd|Group=...\Programs\Zelvan Tools|Name=Ada|' 
   "the name, company and group (<ShortcutDir>: the group in the Start menu's programs) reached the registry"
 
 # ---- a finish page without an installation --------------------------------------------------
-# No installation (the progress page passed over by its condition): the
-# finish page must not claim an installation, nor
-# offer the restart the options ask for; the setup ends as a failure.
-wizard_project "$SCRATCH/none" "welcome:2 progress:13:never finish:12" '
+# The progress page passed over by its condition: the finish page must not
+# claim an installation, nor offer the restart the options ask for; the
+# setup ends as a failure.
+wizard_project "$SCRATCH/none" "welcome:2 finish:12" '
+[[wizard.page]]
+template = "pages/progress.bin"
+type = "progress"
+condition = { compare = [["<UserKey>", "==", "\"never\""]] }
+
 [options]
 restart_at_end = true
 launch_program_at_end = true

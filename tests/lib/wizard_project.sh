@@ -4,11 +4,7 @@
 #                  bound <UserKey> (an empty constant until a page sets it) and
 #                  Dir <InstallDir>, the English set with message 10 set to
 #                  "Leave the Zelvan wizard now?", and one [[wizard.page]]
-#                  per "FILE:TYPE" word of PAGES (a standard type by its
-#                  number, written as its name; "FILE:TYPE:never" gives
-#                  the record a condition that never holds, the way to
-#                  pass over a progress page the builder insists on);
-#                  EXTRA is appended (a
+#                  per "FILE:TYPE" word of PAGES; EXTRA is appended (a
 #                  [resources] plug-in line goes in WIZARD_PLUGIN, a message
 #                  10 override in WIZARD_MESSAGE10).
 source "$ZELVAN_ROOT/tests/lib/wizard_pages.sh"
@@ -35,13 +31,11 @@ set = "english"
 ${WIZARD_PLUGIN:-}
 T
     local names=(- language welcome license readme system_info user_info destination program_group
-      install_type components summary finish progress uninstaller) t
+                 install_type components summary finish progress uninstaller) type
     for p in $pages; do
-      IFS=: read -r f t never <<<"$p"
-      [ "$t" -lt 15 ] && t="\"${names[$t]}\""
-      printf '[[wizard.page]]\ntemplate = "pages/%s.bin"\ntype = %s\n' "$f" "$t"
-      [ "$never" = never ] && printf 'condition = { compare = [["<IsUpdate>", "==", "1"]] }\n'
-      echo
+      type=${p##*:}
+      [ "$type" -lt 15 ] && type="\"${names[$type]}\""  # the standard types by name
+      printf '[[wizard.page]]\ntemplate = "pages/%s.bin"\ntype = %s\n\n' "${p%%:*}" "$type"
     done
     cat <<'T'
 [[variable]]

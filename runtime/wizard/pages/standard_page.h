@@ -57,6 +57,23 @@ WizardPage* NewProgramGroupPage();  // type 8
 WizardPage* NewSummaryPage();       // type 11
 WizardPage* NewFinishPage();        // type 12
 
+// A print job's layout on device context `dc`, as PrintTextControl uses it:
+// the page (the printable area) and the text rectangle (two inches
+// narrower and lower) in twips, the device origin that leaves one inch at
+// the paper's left and top edge, and each page's first and end character
+// as the rich edit `control` lays its text out (EM_FORMATRANGE, measuring
+// only; a page that takes no character ends the measuring). False when the
+// device gives no resolution or the text rectangle is empty.
+struct PrintLayout {
+    RECT Page = {}, Text = {};
+    int OriginX = 0, OriginY = 0;
+    ByteString Ranges;  // per page two u32 (little-endian): first, end
+    int32_t Pages() const { return (int32_t)(Ranges.Length / 8); }
+    int32_t First(int32_t page) const;
+    int32_t End(int32_t page) const;
+};
+bool MeasurePrintLayout(HDC dc, HWND control, PrintLayout& layout);
+
 // Prints the contents of rich edit `control` through the system's print
 // dialog, owned by `owner`, as document `documentName`: one-inch margins
 // on every side, pages measured by the control first. True when a document
