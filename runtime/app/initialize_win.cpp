@@ -9,6 +9,7 @@
 #include "fsutil/file_utils.h"
 #include "fsutil/system_library.h"
 #include "graphics/background.h"
+#include "package/package_images.h"
 #include "package/plugin.h"
 #include "package/resources.h"
 #include "resources/resource_ids.h"
@@ -143,15 +144,17 @@ int32_t Initialize() {
         CloseInitialisingBox();
         return r;
     }
-    // 7. Not silent: the main window. The wizard's dialog image comes with
-    // the background window's images; a failed image shows "Graphics
-    // initialization failed. Dialog image will not be shown" and goes on.
+    // 7. Not silent: the main window, then the wizard's dialog image; a
+    // failed image shows its box and the setup goes on without it.
     if (!s.Silent) {
         r = CreateMainWindow();
         if (r == kMainWindowNotCreated) {
             CloseInitialisingBox();
             return r;
         }
+        if (LoadWizardBitmap() != 1)
+            ShowMessage(nullptr, "Graphics initialization failed. Dialog image will not be shown",
+                        s.WindowTitle.CStr(), kMbIconExclamation);
     }
     StoreLateServiceSlots();  // slot 7: the shared wizard bitmap
     CallAdvancedEntry();

@@ -12,6 +12,7 @@
 #include "foundation/state/setup_state.h"
 #include "fsutil/system_library.h"
 #include "package/locator.h"
+#include "package/package_images.h"
 #include "package/plugin.h"
 #include "package/resources.h"
 #include "package/toc.h"
@@ -20,7 +21,9 @@
 #include "update/previous_install.h"
 #include "update/rights_check.h"
 #include "wizard/destination.h"
+#include "wizard/page_engine.h"
 #include "wizard/actions.h"
+#include "wizard/uninstaller_page_source.h"
 #include "wizard/wizard.h"
 
 const char* const kMsgTocNotRead = "Couldn't read TOC. Aborting.";
@@ -143,6 +146,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     if (!PassesEarlyChecks(checks)) return Finish(false);
 
     SetPhaseRunner(RunPhaseWork);  // each hook's phase: its actions, then its file operations
+    SetUninstallerPageCollector(CollectPackageUninstallerPage);  // the log's copy of the uninstaller's page
+    SetPageImageLoader(LoadImageById);  // the pages' images of the package
     int32_t init = Initialize();  // 14 (it calls the plug-in's AdvancedEntry and EntryPoint0)
     if (init < 0) {
         ByteString text;

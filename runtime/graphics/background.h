@@ -3,7 +3,8 @@
 // screen (g_Setup.BackgroundDc) and copied to the window whenever it needs
 // erasing. The slideshow draws into the same bitmap.
 //
-// Windows only; the row colours come from gradient.h, which is portable.
+// Windows only; the row colours (gradient.h) and the places of the picture
+// and the texts (background_layout.h) are portable.
 #pragma once
 
 #include <windows.h>
@@ -32,3 +33,15 @@ void DestroyBackground();
 
 // The area the last BuildBackground drew.
 const BackgroundArea& CurrentBackgroundArea();
+
+// The steps of BuildBackground, each drawing into `dc` (the off-screen
+// context) over the current area:
+// rows startRow .. endRow - 1 filled, one brush a row, with the colours of
+// GradientRows (graphics/gradient.h) from `from` towards `to` by `steps`;
+void DrawGradient(HDC dc, uint32_t from, uint32_t to, int32_t endRow, int32_t steps, int32_t startRow);
+// the package's picture, placed, stretched or tiled, black transparent when
+// the options ask (graphics/background_layout.h); a picture that cannot be
+// read is left out;
+void DrawBackgroundPicture(HDC dc);
+// the title, the subtitle and the corner text with their shadows.
+void DrawBackgroundTexts(HDC dc);

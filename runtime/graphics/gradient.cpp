@@ -48,10 +48,12 @@ void GradientRows(uint32_t from, uint32_t to, int64_t endRow, int64_t steps, int
     }
 }
 
+int64_t GradientSplitRow(uint32_t middlePosition, int32_t height) { return (int64_t)middlePosition * height / 100; }
+
 void BackgroundGradientRows(uint32_t top, uint32_t middle, uint32_t bottom, uint32_t middlePosition,
                             int32_t height, uint32_t* rows) {
     if (height <= 0) return;
-    int64_t split = (int64_t)middlePosition * height / 100;
+    int64_t split = GradientSplitRow(middlePosition, height);
     GradientRows(top, middle, split, split, 0, rows, height);
     GradientRows(middle, bottom, height, height - split - 1, split, rows, height);
 }

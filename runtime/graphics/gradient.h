@@ -28,6 +28,10 @@
 void GradientRows(uint32_t from, uint32_t to, int64_t endRow, int64_t steps, int64_t startRow, uint32_t* rows,
                   int32_t rowCount);
 
+// S, the first row of the lower part: middle position x height / 100 (in
+// 64 bits, truncated).
+int64_t GradientSplitRow(uint32_t middlePosition, int32_t height);
+
 // The whole background of `height` rows (rows holds height entries).
 void BackgroundGradientRows(uint32_t top, uint32_t middle, uint32_t bottom, uint32_t middlePosition,
                             int32_t height, uint32_t* rows);

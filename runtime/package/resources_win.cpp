@@ -84,6 +84,9 @@ int32_t LoadBackgroundPicture() {
             out.Clear();
             return kResPictureExpand;
         }
+    } else if (p.Kind == kPicturePlainBitmap) {
+        g_Setup.Res.PlainPictureOffset = p.Offset;
+        g_Setup.Res.PlainPictureSize = p.Size;
     }
     return kResourcesOk;
 }
@@ -193,6 +196,7 @@ void ReleaseResources() {
     for (const ByteString* f : files)
         if (f->Length) DeletePrivateFile(((ByteString*)f)->CStr());
     res.BackgroundPicturePath.Clear();
+    res.PlainPictureOffset = res.PlainPictureSize = 0;
     res.MusicPath.Clear();
     s.Plugin.Path.Clear();
     s.Uninstall.extractedUninstaller.Clear();

@@ -118,17 +118,17 @@ int32_t ParseUninstallerPageBlock(const ByteString& block, UninstallerPageParts&
     return 1;
 }
 
-// The page records (wizard) and the reading of a template's image controls
-// (dialog-template engine) are not part of the runtime yet: until they are,
-// no package has an uninstaller page and the log carries no page block.
-// Filling this in: find the type-14 page record, parse its template, copy
-// message 164..174, 7, 5 and LanguageId into the texts, and for each image
-// control in template order translate its id through the substitution pairs
-// and AddImage the extracted resource file read whole (unreadable: nothing).
-bool CollectUninstallerPage(UninstallerPageParts& parts) {
-    (void)parts;
-    return false;
+namespace {
+UninstallerPageCollector g_PageCollector = nullptr;
 }
+
+UninstallerPageCollector SetUninstallerPageCollector(UninstallerPageCollector collector) {
+    UninstallerPageCollector old = g_PageCollector;
+    g_PageCollector = collector;
+    return old;
+}
+
+bool CollectUninstallerPage(UninstallerPageParts& parts) { return g_PageCollector && g_PageCollector(parts); }
 
 void BuildUninstallerPageBlock(ByteString& out) {
     UninstallerPageParts parts;

@@ -40,7 +40,13 @@ uint32_t PageBlockLength(const ByteString& body);
 
 // Gathers the uninstaller's page from the package: the type-14 page record's
 // template, the language-set texts and the images its controls show. False
-// when the package has no such page or its template cannot be parsed.
+// when the package has no such page or its template cannot be parsed. The
+// page records and the template reader live with the wizard, above this
+// floor: the gathering is the collector the setup installs at start-up
+// (SetUninstallerPageCollector); without one there is no page.
 bool CollectUninstallerPage(UninstallerPageParts& parts);
+typedef bool (*UninstallerPageCollector)(UninstallerPageParts& parts);
+// Installs the collector; returns the one it replaces (null: none).
+UninstallerPageCollector SetUninstallerPageCollector(UninstallerPageCollector collector);
 // Appends the block when CollectUninstallerPage succeeds, else nothing.
 void BuildUninstallerPageBlock(ByteString& out);

@@ -77,7 +77,8 @@ file = "fixtures/a.bmp"
 id = 2
 file = "fixtures/b.bmp"
 [[wizard.page]]
-type = "welcome"
+type = 20
+template = "fixtures/welcome.bin"
 [[wizard.page]]
 type = "progress"
 [[wizard.page]]
@@ -108,7 +109,7 @@ grep -q '^      control #1: .*kind static, subtype text, id 1001, .*text "Welcom
   || fail "inspect decodes the template file's control"
 
 # --- wizard mode: everything is unpacked --------------------------------
-# The wizard waits on its welcome page; the main window is closed and the exit
+# The wizard waits on its page; the main window is closed and the exit
 # question answered Yes (the recording plug-in's OnMessage takes every
 # page command): the setup ends cancelled, through the clean-up.
 fresh_record

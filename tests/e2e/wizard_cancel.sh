@@ -34,14 +34,27 @@ running() { [ ! -f "$WIZ_RC_FILE" ]; }
 
 build full "key:20 progress:13 done:21"
 WIZARD_MESSAGE10="" build silent10 "key:20 progress:13 done:21"
-# The builder refuses a page list without a progress page: this one's is
-# passed over by its condition, so the wizard has none to run.
-build noprogress "key:20 done:21" '
-[[wizard.page]]
-template = "pages/progress.bin"
-type = "progress"
-condition = { compare = [["<UserKey>", "==", "\"never\""]] }
-'
+# A list without a progress page is refused by the builder; a progress page
+# passed over by its condition installs nothing at run time.
+mkdir -p "$SCRATCH/refused"
+wizard_project "$SCRATCH/refused" "key:20 done:21"
+if "$BUILDER" "$SCRATCH/refused/p.toml" -o "$SCRATCH/refused/setup.exe" >/dev/null 2>"$SCRATCH/refused/err.txt"; then
+  fail "a page list without a progress page was built"
+fi
+grep -q "lists no progress page" "$SCRATCH/refused/err.txt" || fail "the refusal names the missing progress page"
+[ ! -e "$SCRATCH/refused/setup.exe" ] || fail "a refused page list left an output file"
+mkdir -p "$SCRATCH/noprogress"
+wizard_project "$SCRATCH/noprogress" "key:20 progress:13 done:21"
+python3 - "$SCRATCH/noprogress/p.toml" <<'PY'
+import sys
+p = sys.argv[1]
+s = open(p).read()
+marker = 'type = "progress"\n'
+assert marker in s
+s = s.replace(marker, marker + 'condition = { compare = [["<UserKey>", "==", "\\"never\\""]] }\n', 1)
+open(p, 'w').write(s)
+PY
+"$BUILDER" "$SCRATCH/noprogress/p.toml" -o "$SCRATCH/noprogress/setup.exe" >/dev/null
 # A run long enough to be caught on its page: 1500 small files.
 many=""
 for i in $(seq 1500); do many+=$'\n[[files]]\nsource = "src/readme.txt"\ntarget = "<InstallDir>\\\\many\\\\f'$i'.txt"'; done
@@ -87,13 +100,12 @@ expect_eq "$(wiz_exit_code 60)" 1 "Cancel after the installation ends with succe
 [ -f "$WINEPREFIX/drive_c/Zelvan Wizard/docs/readme.txt" ] || fail "Cancel after the installation removed it"
 expect_eq "$(wine_reg_get 'HKCU\Software\Zelvan Wizard' FromPage)" "after" "the installation stays"
 
-# ---- no progress page: nothing installed, failure --------------------------------
+# ---- progress page passed over: nothing installed, failure --------------------------------
 wine_fresh_prefix "${TEST_NAME}_noprogress"
 before=$(state)
 wiz_start "$SCRATCH/noprogress/setup.exe"
 wiz_focus "${KEY[@]}" --control 100
 wiz_type "x"
-expect_eq "$(wiz_get text "${KEY[@]}" --control 1)" "&Next >" "Next keeps its caption with no progress page next"
 wiz_leave "${KEY[@]}" --control 1
 wiz_leave "${DONE[@]}" --control 1
 expect_eq "$(wiz_exit_code 60)" 0 "a wizard that installed nothing ends with failure"

@@ -9,6 +9,14 @@
 #                  10 override in WIZARD_MESSAGE10).
 source "$ZELVAN_ROOT/tests/lib/wizard_pages.sh"
 
+# A page type as the project file writes it: the standard types by name,
+# custom pages (15 and up) by number.
+wizard_page_type() {
+  local names=(x language welcome license readme system_info user_info destination
+               program_group install_type components summary finish progress uninstaller)
+  if [ "$1" -ge 1 ] && [ "$1" -le 14 ]; then printf '"%s"' "${names[$1]}"; else printf '%s' "$1"; fi
+}
+
 wizard_project() {  # dir pages [extra]
   local dir=$1 pages=$2 p
   wizard_pages "$dir/pages"
@@ -30,12 +38,8 @@ set = "english"
 [resources]
 ${WIZARD_PLUGIN:-}
 T
-    local names=(- language welcome license readme system_info user_info destination program_group
-                 install_type components summary finish progress uninstaller) type
     for p in $pages; do
-      type=${p##*:}
-      [ "$type" -lt 15 ] && type="\"${names[$type]}\""  # the standard types by name
-      printf '[[wizard.page]]\ntemplate = "pages/%s.bin"\ntype = %s\n\n' "${p%%:*}" "$type"
+      printf '[[wizard.page]]\ntemplate = "pages/%s.bin"\ntype = %s\n\n' "${p%%:*}" "$(wizard_page_type "${p##*:}")"
     done
     cat <<'T'
 [[variable]]

@@ -15,6 +15,8 @@ struct ResourceState {
     ByteString MusicLibraryPath;     // extracted music library (.DLL)
     ByteString ImageLibraryPath;     // extracted image library (.DLL)
     ByteString BackgroundPicturePath;  // prepared .bmp (JPEG converted, or expanded); empty for a plain one
+    uint32_t PlainPictureOffset = 0;   // a plain bitmap picture: where it lies in the executable
+    uint32_t PlainPictureSize = 0;     // and its size (0: no plain picture)
     ByteString MusicPath;            // extracted background music (.mp3)
     ByteString* SlideNames = nullptr;  // new[] array of SlideCount names
     int32_t SlideCount = 0;
