@@ -70,7 +70,8 @@ const StyleName kEditStyles[] = {
     {"auto_horizontal_scroll", 0x80, 0}, {"read_only", 0x800, 0}, {"want_return", 0x1000, 0},
     {"number", 0x2000, 0},
 };
-const StyleName kListStyles[] = {{"notify", 0x1, 0}, {"sort", 0x2, 0}, {"no_integral_height", 0x100, 0}};
+const StyleName kListStyles[] = {
+    {"notify", 0x1, 0}, {"sort", 0x2, 0}, {"tab_stops", 0x80, 0}, {"no_integral_height", 0x100, 0}};
 const StyleName kComboStyles[] = {{"editable", 0x2, 0x3}, {"sort", 0x100, 0}, {"auto_horizontal_scroll", 0x40, 0}};
 const StyleName kListViewStyles[] = {
     {"icons", 0x0, 0x3},       {"report", 0x1, 0x3},           {"small_icons", 0x2, 0x3},

@@ -15,6 +15,10 @@ typedef void* WindowHandle;  // HWND on Windows
 // page, else the page waiting to be destroyed, else the main window.
 // Windows only (foundation/errors_win.cpp).
 WindowHandle ActiveOwnerWindow();
+// The wizard's part of that choice: the window of the active page, else of
+// the closing page, else null (the main window then). Set when the wizard
+// starts; null (the default) leaves the main window as the owner.
+void SetPageOwnerFinder(WindowHandle (*finder)());
 
 // MessageBox button groups and answers used by the runtime.
 enum : uint32_t {

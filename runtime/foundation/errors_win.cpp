@@ -4,9 +4,18 @@
 #include "foundation/errors.h"
 #include "foundation/state/setup_state.h"
 
+namespace {
+WindowHandle (*g_PageOwnerFinder)() = nullptr;
+}
+
+void SetPageOwnerFinder(WindowHandle (*finder)()) { g_PageOwnerFinder = finder; }
+
 WindowHandle ActiveOwnerWindow() {
-    // Wizard pages arrive with the wizard; until then the main window owns
-    // every box (null before it exists, which gives a top-level box).
+    // A page of the wizard owns the box when there is one; otherwise the
+    // main window (null before it exists, which gives a top-level box).
+    if (g_PageOwnerFinder)
+        if (WindowHandle page = g_PageOwnerFinder())
+            if (IsWindow((HWND)page)) return page;
     return (WindowHandle)g_Setup.Window;
 }
 

@@ -27,7 +27,7 @@ PageClass PageClassFor(uint32_t type) {
         PageClass pageClass;
     } kClasses[] = {
         {1, kPageClassLanguage},     {2, kPageClassWelcome},      {3, kPageClassLicense},
-        {4, kPageClassReadme},       {6, kPageClassUserInfo},     {7, kPageClassDestination},
+        {4, kPageClassReadme},       {5, kPageClassSystemInfo},   {6, kPageClassUserInfo},     {7, kPageClassDestination},
         {8, kPageClassProgramGroup}, {11, kPageClassSummary},     {kPageFinish, kPageClassFinish},
         {kPageProgress, kPageClassProgress},
         {kPageInstallType, kPageClassInstallType},

@@ -42,7 +42,8 @@ enum PageClass : int32_t {
     kPageClassFinish = 10,
     kPageClassInstallType = 11,
     kPageClassComponents = 12,
-    kPageClassCount = 13,
+    kPageClassSystemInfo = 13,
+    kPageClassCount = 14,
 };
 PageClass PageClassFor(uint32_t type);
 

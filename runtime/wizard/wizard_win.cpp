@@ -47,17 +47,26 @@ void PostEnd(bool success) {
 
 void DestroyClosing() { DestroyClosingPage(true); }
 
-// The system check (the report is not built yet) counts nothing, so a
-// system-information page with collection on has nothing to show.
-bool SystemInfoToShow() { return false; }
+// The owner of the boxes shown while the wizard runs: the active page's
+// window, else the closing page's (a question asked between two pages).
+WindowHandle PageOwner() {
+    if (WizardPage* page = ActivePage())
+        if (page->Window) return page->Window;
+    if (WizardPage* page = ClosingPage())
+        if (page->Window) return page->Window;
+    return nullptr;
+}
 
-const WizardServices kServices = {CallHook,         EvaluateConditions,  PostShowPage, PostEnd,
-                                  DestroyClosing,   RunPrerequisiteStep, SystemInfoToShow};
+// The system check: the report collected behind the please-wait box, once
+// a run (the page shows the same report), then whether it counted anything.
+const WizardServices kServices = {CallHook,       EvaluateConditions,  PostShowPage, PostEnd,
+                                  DestroyClosing, RunPrerequisiteStep, CollectedSystemInfoToShow};
 
 // The page classes by PageClassFor.
 WizardPage* (*const kFactories[kPageClassCount])() = {
     NewCustomPage,  NewProgressPage,     NewLanguagePage,     NewWelcomePage,  NewLicensePage, NewReadmePage,
-    NewUserInfoPage, NewDestinationPage, NewProgramGroupPage, NewSummaryPage, NewFinishPage, NewInstallTypePage, NewComponentsPage,
+    NewUserInfoPage, NewDestinationPage, NewProgramGroupPage, NewSummaryPage, NewFinishPage,
+    NewInstallTypePage, NewComponentsPage, NewSystemInfoPage,
 };
 
 }  // namespace
@@ -71,6 +80,7 @@ void InitWizard() {
     g_Wizard.CollectSystemInfo = s.Toc.CollectSystemInfo != 0;
     g_Wizard.Services = &kServices;
     SetClosingPageDestroyer(DestroyClosing);
+    SetPageOwnerFinder(PageOwner);
     SetProgressBarMover(MoveProgressPageBar);
 }
 

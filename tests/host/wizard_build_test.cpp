@@ -125,6 +125,7 @@ background_colour = "button_face"
 [[wizard.page.control]]
 kind = "listbox"
 id = 12
+style = ["tab_stops"]
 x = 12
 y = 90
 width = 200
@@ -172,8 +173,8 @@ templatebytes::Bytes ExpectedDescribed() {
     // hyperlink static, bold, no id
     t.U32(0x50000000).U32(0x80000000).U32(1).U32(0).U32(0xFFFF).U32(12).U32(60).U32(200).U32(20);
     t.U32(0x1000000).U32(0x3000000).U32(0).Text("hyperlink:text=\"Home\" link=\"http://example.com/\"").U32((uint32_t)-2);
-    // list box: notify, vertical scroll, no integral height
-    t.U32(0x50210101).U32(0x200).U32(7).U32(0).U32(12).U32(12).U32(90).U32(200).U32(80);
+    // list box: notify, vertical scroll, tab stops, no integral height
+    t.U32(0x50210181).U32(0x200).U32(7).U32(0).U32(12).U32(12).U32(90).U32(200).U32(80);
     t.U32(0x1000000).U32(0x2000000).U32(0).Text("one\r\ntwo").U32((uint32_t)-2);
     // bitmap static (SS_BITMAP) with package image 7
     t.U32(0x5000000E).U32(0).U32(1).U32(4).U32(13).U32(220).U32(90).U32(100).U32(100);
@@ -231,7 +232,7 @@ TEST_F(WizardBuild, ADescriptionCompilesToTheTemplateTheSetupReads) {
         {0x50010000, 0, 2, 0, 11, 320, 20, 80, 25, 0x302010, 0x3000000, 0x000A0001, "Browse...", -2},
         {0x50000000, 0x80000000, 1, 0, 0xFFFF, 12, 60, 200, 20, 0x1000000, 0x3000000, 0,
          "hyperlink:text=\"Home\" link=\"http://example.com/\"", -2},
-        {0x50210101, 0x200, 7, 0, 12, 12, 90, 200, 80, 0x1000000, 0x2000000, 0, "one\r\ntwo", -2},
+        {0x50210181, 0x200, 7, 0, 12, 12, 90, 200, 80, 0x1000000, 0x2000000, 0, "one\r\ntwo", -2},
         {0x5000000E, 0, 1, 4, 13, 220, 90, 100, 100, 0x1000000, 0x4000000, 0, "", 7},
         {1, 0, 12, 0, 14, 12, 200, 300, 20, 0xFF3232, 0, 0, "", -2},
     };

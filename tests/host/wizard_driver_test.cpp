@@ -61,10 +61,9 @@ TEST(WizardDriver, ExitCaptionIsWizardTitleElseWindowTitle) {
 }
 
 TEST(WizardDriver, PageClassByType) {
-    // Type 5 (system information) has no class yet; 0, 14 and everything
-    // above are custom.
+    // 0, 14 (the uninstaller's template) and everything above are custom.
     const PageClass want[] = {kPageClassCustom,      kPageClassLanguage,     kPageClassWelcome,
-                              kPageClassLicense,     kPageClassReadme,       kPageClassCustom,
+                              kPageClassLicense,     kPageClassReadme,       kPageClassSystemInfo,
                               kPageClassUserInfo,    kPageClassDestination,  kPageClassProgramGroup,
                               kPageClassInstallType, kPageClassComponents,   kPageClassSummary,
                               kPageClassFinish,      kPageClassProgress};

@@ -12,12 +12,15 @@
 #include <vector>
 
 #include "engine/phases/run_progress.h"
+#include "engine/phases/system_report_win.h"
 #include "format/toc_bits.h"
 #include "foundation/state/setup_state.h"
 #include "fsutil/system_library.h"
 #include "package/resource_records.h"
 #include "tests/host/template_bytes.h"
+#include "win_test_util.h"
 #include "wizard/page_engine.h"
+#include "wizard/pages/pages.h"
 #include "wizard/wizard.h"
 
 namespace {
@@ -192,6 +195,80 @@ TEST_F(WizardPages, CustomPageCaptionsFollowTheSequence) {
     EXPECT_STREQ(text, "Back") << "an empty message keeps the template's caption";
     g_Setup.MessageTable[3].Clear();
     g_Setup.MessageTable[4].Clear();
+}
+
+// What the please-wait box of the system information showed when it went:
+// caught by a CBT hook on this thread as the box is destroyed.
+struct SeenBox {
+    int count = 0;
+    HWND owner = nullptr;
+    std::string title, text;
+    COLORREF block = CLR_INVALID, outside = CLR_INVALID;
+};
+SeenBox g_box;
+HHOOK g_hook = nullptr;
+LRESULT CALLBACK WatchBoxes(int code, WPARAM wParam, LPARAM lParam) {
+    HWND w = (HWND)wParam;
+    char cls[32] = "";
+    if (code == HCBT_DESTROYWND && GetClassNameA(w, cls, sizeof cls) && std::string(cls) == "#32770") {
+        g_box.count++;
+        g_box.owner = GetWindow(w, GW_OWNER);
+        char text[256] = "";
+        GetWindowTextA(w, text, sizeof text);
+        g_box.title = text;
+        GetDlgItemTextA(w, 1058, text, sizeof text);
+        g_box.text = text;
+        HDC dc = GetDC(w);
+        g_box.block = GetPixel(dc, 61 + 5, 45 + 10);   // inside the first block (96 dpi)
+        g_box.outside = GetPixel(dc, 61 + 1, 45 + 10);  // the bar's sunken edge
+        ReleaseDC(w, dc);
+    }
+    return CallNextHookEx(g_hook, code, wParam, lParam);
+}
+
+TEST_F(WizardPages, SystemInformationIsCollectedOnceBehindThePleaseWaitBox) {
+    HDC screen = GetDC(nullptr);
+    int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    if (dpi != 96) GTEST_SKIP() << "the pixel positions are those of 96 dpi";
+    SetupState& s = g_Setup;
+    // The box is dialog 18 of the setup's resources.
+    std::string setup = wintest::ToolsFolder() + "..\\zelvan-setup.exe";
+    HMODULE resources = LoadLibraryExA(setup.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(resources, nullptr);
+    void* savedModule = s.ModuleInstance;
+    s.ModuleInstance = resources;
+    s.WizardTitle.Assign("Report Setup");
+    s.MessageTable[24].Assign("Collecting, please wait");
+    s.Toc.SystemCheck = SystemCheckSettings();
+    s.Toc.SystemCheck.CheckSelection = 0x2;  // memory: one step, the bar goes to 100
+    s.Toc.SystemCheck.MinRamMB = 0x7FFFFFFF;
+    s.SystemReportCollected = false;
+    s.SystemReport.Clear();
+    memset(s.SystemCheckResults, 0, sizeof s.SystemCheckResults);
+    g_box = SeenBox();
+    g_hook = SetWindowsHookExA(WH_CBT, WatchBoxes, nullptr, GetCurrentThreadId());
+    ASSERT_NE(g_hook, nullptr);
+    EXPECT_TRUE(CollectedSystemInfoToShow()) << "the memory minimum fails";
+    std::string report((const char*)s.SystemReport.Data, s.SystemReport.Length);
+    EXPECT_TRUE(CollectedSystemInfoToShow()) << "asked again: the same answer";
+    EXPECT_EQ(std::string((const char*)s.SystemReport.Data, s.SystemReport.Length), report);
+    UnhookWindowsHookEx(g_hook);
+    s.ModuleInstance = savedModule;
+    FreeLibrary(resources);
+    EXPECT_EQ(g_box.count, 1) << "one box for one collection";
+    EXPECT_EQ(g_box.owner, main) << "owned by the main window";
+    EXPECT_EQ(g_box.title, "Report Setup");
+    EXPECT_EQ(g_box.text, "Collecting, please wait");
+    EXPECT_EQ(g_box.block, RGB(50, 50, 255)) << "the bar's first block, filled at 100";
+    EXPECT_NE(g_box.outside, RGB(50, 50, 255)) << "the edge is not the bar colour";
+    EXPECT_EQ(report.rfind("RAM:\t", 0), 0u) << report;
+    s.MessageTable[24].Clear();
+    s.WizardTitle.Clear();
+    s.SystemReportCollected = false;
+    s.SystemReport.Clear();
+    memset(s.SystemCheckResults, 0, sizeof s.SystemCheckResults);
+    s.Toc.SystemCheck = SystemCheckSettings();
 }
 
 }  // namespace

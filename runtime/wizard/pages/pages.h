@@ -16,6 +16,17 @@ WizardPage* NewProgressPage();  // type 13
 WizardPage* NewCustomPage();    // every type without a class of its own
 WizardPage* NewInstallTypePage();  // type 9 (selection_pages_win.cpp)
 WizardPage* NewComponentsPage();   // type 10
+WizardPage* NewSystemInfoPage();  // type 5
+
+// Collects the system information report unless it was collected this run,
+// behind the please-wait box (owned by the main window, the wizard title as
+// its caption, message 24 as its text) whose drawn bar the collection moves;
+// silent, or without a box, the report is collected all the same.
+// `listBox` is the page's list box, or null from the navigation.
+void CollectSystemInfoBehindBox(HWND listBox);
+// The sequence's systemInfoToShow: the collection above, then whether the
+// check counted a failure or a warning.
+bool CollectedSystemInfoToShow();
 
 // Sets the text of control `id` of `page` to message `message` of the
 // language set; a message the package leaves empty keeps the template's

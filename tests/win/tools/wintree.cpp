@@ -8,6 +8,7 @@
 //   wintree settext  SELECT CONTROL [--timeout MS] TEXT
 //   wintree send     SELECT CONTROL [--post] [--timeout MS] MSG WPARAM LPARAM
 //   wintree close    SELECT [--timeout MS]
+//   wintree items    SELECT CONTROL [--timeout MS]
 //
 // SELECT picks top-level windows: --class NAME and --title TEXT (exact;
 // only visible windows count; without either, every visible top-level
@@ -46,7 +47,8 @@
 // thread has handled it or entered a modal loop. settext sends WM_SETTEXT
 // (the edit's parent sees EN_CHANGE). send sends MSG with the two numbers
 // and prints the result (--post: posts it and prints nothing). close posts
-// WM_CLOSE to the first matching top-level window.
+// WM_CLOSE to the first matching top-level window. items prints the items of
+// a list box (class ListBox), one line each, escaped as dump's text.
 //
 // "--" ends the options (a TEXT that starts with "--").
 //
@@ -426,6 +428,41 @@ int Send(const Options& o) {
     return 0;
 }
 
+int Items(const Options& o) {
+    Target t;
+    if (!Find(o, 0, true, false, false, &t)) return Failed(o, t);
+    if (_wcsicmp(ClassOf(t.control).c_str(), L"ListBox") != 0) {
+        t.why = "the control is not a list box";
+        return Failed(o, t);
+    }
+    DWORD_PTR count = 0;
+    if (!SendMessageTimeoutW(t.control, LB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, kMessageTimeout, &count) ||
+        (LONG_PTR)count < 0) {
+        t.why = "LB_GETCOUNT failed";
+        return Failed(o, t);
+    }
+    std::string out;
+    for (LONG_PTR i = 0; i < (LONG_PTR)count; i++) {
+        DWORD_PTR length = 0;
+        if (!SendMessageTimeoutW(t.control, LB_GETTEXTLEN, (WPARAM)i, 0, SMTO_ABORTIFHUNG, kMessageTimeout,
+                                 &length) || (LONG_PTR)length < 0) {
+            t.why = "LB_GETTEXTLEN failed for item " + std::to_string(i);
+            return Failed(o, t);
+        }
+        std::wstring item((size_t)length + 1, L'\0');
+        DWORD_PTR got = 0;
+        if (!SendMessageTimeoutW(t.control, LB_GETTEXT, (WPARAM)i, (LPARAM)&item[0], SMTO_ABORTIFHUNG,
+                                 kMessageTimeout, &got) || (LONG_PTR)got < 0 || got > length) {
+            t.why = "LB_GETTEXT failed for item " + std::to_string(i);
+            return Failed(o, t);
+        }
+        item.resize((size_t)got);
+        out += Escape(item) + "\n";
+    }
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    return 0;
+}
+
 int Close(const Options& o) {
     Target t;
     if (!Find(o, 0, false, false, false, &t)) return Failed(o, t);
@@ -445,7 +482,7 @@ struct Command {
 const Command kCommands[] = {
     {L"dump", Dump, false, false},        {L"wait", Wait, false, false},     {L"get", Get, false, true},
     {L"click", Click, false, true},       {L"settext", SetText, false, true}, {L"send", Send, false, true},
-    {L"close", Close, true, false},
+    {L"close", Close, true, false},       {L"items", Items, false, true},
 };
 
 }  // namespace
