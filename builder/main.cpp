@@ -6,11 +6,6 @@
 //
 // Exit codes: 0 built (or inspected), 1 the build failed (project file,
 // inputs, output), 2 the command line is wrong.
-#include <malloc.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +15,8 @@
 
 #include "foundation/errors.h"
 #include "inspect/inspect.h"
+#include "os/os_files.h"
+#include "os/os_paths.h"
 #include "write/package_writer.h"
 #include "project/project.h"
 #include "write/runtime_check.h"
@@ -94,27 +91,20 @@ void OutOfMemoryHandler() { OutOfMemory(); }
 void OnTerminate() {
     RemovePartialFiles();
     static const char kText[] = "zelvan-build: out of resources (a thread or a buffer could not be had); nothing was written\n";
-    ssize_t ignored = write(2, kText, sizeof(kText) - 1);
-    (void)ignored;
-    _exit(1);
+    WriteAndExit(kText, sizeof(kText) - 1, 1);
 }
 
-// SIGINT, SIGTERM, SIGHUP: the temporary files go, then the signal takes
-// its usual course (the exit status shows it).
+// A stop request (SIGINT, SIGTERM, SIGHUP; Ctrl+C on Windows): the temporary
+// files go, then the stop takes its usual course (the exit status shows it).
 void OnSignal(int sig) {
     RemovePartialFiles();
-    signal(sig, SIG_DFL);
-    raise(sig);
+    EndOnStop(sig);
 }
 
+// The folder of the running builder ("." when the system does not tell).
 std::string SelfDir() {
-    char self[4096];
-    ssize_t n = readlink("/proc/self/exe", self, sizeof(self) - 1);
-    if (n <= 0) return ".";
-    self[n] = 0;
-    std::string dir(self);
-    size_t slash = dir.find_last_of('/');
-    return slash == std::string::npos ? "." : slash == 0 ? "/" : dir.substr(0, slash);
+    std::string self = ProgramPath();
+    return self.empty() ? "." : ParentFolder(self);
 }
 
 std::string Human(uint64_t bytes) {
@@ -140,7 +130,14 @@ int main(int argc, char** argv) {
     std::set_terminate(OnTerminate);
     // Large buffers come from and go back to the system at once, so the
     // resident size follows what the build holds.
-    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    ReturnLargeBuffersAtOnce();
+    // The arguments as UTF-8 (on Windows from the wide command line).
+    std::vector<std::string> args = ProgramArguments(argc, argv);
+    std::vector<char*> argPointers;
+    for (std::string& a : args) argPointers.push_back(&a[0]);
+    argPointers.push_back(nullptr);
+    argv = argPointers.data();
+    argc = (int)args.size();
     if (argc >= 2 && std::strcmp(argv[1], "inspect") == 0) {
         bool json = argc == 4 && std::strcmp(argv[2], "--json") == 0;
         if (argc != 3 && !json) return UsageError("inspect takes one file (and --json before it)");
@@ -202,10 +199,7 @@ int main(int argc, char** argv) {
     if (outPath.empty()) return UsageError("no output given (-o OUT.exe)");
     if (haveLevel && fileData.useZlib && fileData.level > 9) return UsageError("--level is 0 to 9 with zlib");
 
-    struct sigaction sa {};
-    sa.sa_handler = OnSignal;
-    sigemptyset(&sa.sa_mask);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &sa, nullptr);
+    InstallStopHandler(OnSignal);
 
     std::string error;
     runtimePath = FindSetupRuntime(runtimePath, SelfDir(), error);
@@ -214,8 +208,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
-    struct stat st;
-    if (stat(runtimePath.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    PathInfo st;
+    if (PathStat(runtimePath, st) && !st.isFile) {
         std::fprintf(stderr, "%s: not a regular file, not the setup runtime\n", runtimePath.c_str());
         return 1;
     }

@@ -17,6 +17,7 @@ target_compile_options(runtime_host PRIVATE -Wall -Wextra -Wno-unused-parameter)
 # The builder: every .cpp under builder/; its main is builder/main.cpp.
 file(GLOB_RECURSE BUILDER_SOURCES CONFIGURE_DEPENDS ${ZELVAN_ROOT}/builder/*.cpp)
 list(REMOVE_ITEM BUILDER_SOURCES ${ZELVAN_ROOT}/builder/main.cpp)
+list(FILTER BUILDER_SOURCES EXCLUDE REGEX "_win\\.cpp$")  # zelvan-build.exe's (cmake/windows.cmake)
 add_library(builder_lib STATIC ${BUILDER_SOURCES})
 configure_file(${ZELVAN_ROOT}/cmake/version.h.in ${CMAKE_BINARY_DIR}/generated/zelvan_version.h @ONLY)
 target_include_directories(builder_lib PUBLIC ${ZELVAN_ROOT}/builder ${ZELVAN_INCLUDES} ${CMAKE_BINARY_DIR}/generated)

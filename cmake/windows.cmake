@@ -197,3 +197,57 @@ target_include_directories(zelvan-image SYSTEM PRIVATE /usr/include/stb)
 zelvan_media_dll(zelvan-music ${ZELVAN_ROOT}/libraries/music/music_library.c)
 # Shipped beside the runtime, where the builder looks for them.
 install(TARGETS zelvan-image zelvan-music RUNTIME DESTINATION share/zelvan/libraries)
+
+# zelvan-build.exe: the builder for Windows, a console program of the same
+# sources (builder/os/*_win.cpp in place of *_host.cpp), statically linked.
+# It compresses with zlib for mingw (libz-mingw-w64-dev) and libdeflate
+# built here from Debian's source of the version the Linux builder links
+# (scripts/setup.sh puts it in /usr/local/src/zelvan/libdeflate), so both
+# builders write the same bytes. toml++ is header-only: only its folder is
+# put on the include path (not the host's /usr/include). Without the
+# libdeflate source or zlib the target is left out and its test skips.
+set(ZELVAN_LIBDEFLATE_SOURCE /usr/local/src/zelvan/libdeflate CACHE PATH "libdeflate source for zelvan-build.exe")
+if(MINGW_ZLIB AND EXISTS ${ZELVAN_LIBDEFLATE_SOURCE}/lib/deflate_compress.c AND EXISTS /usr/include/toml++/toml.h)
+  file(GLOB LIBDEFLATE_SOURCES ${ZELVAN_LIBDEFLATE_SOURCE}/lib/*.c ${ZELVAN_LIBDEFLATE_SOURCE}/lib/x86/*.c
+       ${ZELVAN_LIBDEFLATE_SOURCE}/lib/arm/*.c)
+  add_library(libdeflate_win STATIC ${LIBDEFLATE_SOURCES})
+  target_include_directories(libdeflate_win PUBLIC ${ZELVAN_LIBDEFLATE_SOURCE})
+  target_compile_options(libdeflate_win PRIVATE -O2)
+
+  set(TOML_INCLUDE ${CMAKE_BINARY_DIR}/generated/toml)
+  file(MAKE_DIRECTORY ${TOML_INCLUDE})
+  file(CREATE_LINK /usr/include/toml++ ${TOML_INCLUDE}/toml++ SYMBOLIC)
+  configure_file(${ZELVAN_ROOT}/cmake/version.h.in ${CMAKE_BINARY_DIR}/generated/zelvan_version.h @ONLY)
+
+  # The runtime's code once more, built as the builder needs it: threads
+  # share it, so with thread-safe statics, exceptions and speed flags. A
+  # console program: the runtime's messages, exit path, volume question and
+  # source prompts are the host's (standard error, the builder's exit hook),
+  # never a window, and operator new is the library's (the builder's
+  # new-handler cleans up).
+  set(RUNTIME_FOR_BUILDER_SOURCES ${RUNTIME_LIB_SOURCES})
+  foreach(ui foundation/errors stream/volume_ui text/source_readers)
+    list(REMOVE_ITEM RUNTIME_FOR_BUILDER_SOURCES ${ZELVAN_ROOT}/runtime/${ui}_win.cpp)
+    list(APPEND RUNTIME_FOR_BUILDER_SOURCES ${ZELVAN_ROOT}/runtime/${ui}_host.cpp)
+  endforeach()
+  list(REMOVE_ITEM RUNTIME_FOR_BUILDER_SOURCES ${ZELVAN_ROOT}/runtime/app/exit_path_win.cpp
+       ${ZELVAN_ROOT}/runtime/foundation/heap_new_win.cpp)
+  add_library(runtime_for_builder STATIC ${RUNTIME_FOR_BUILDER_SOURCES})
+  target_include_directories(runtime_for_builder PUBLIC ${ZELVAN_INCLUDES})
+  target_include_directories(runtime_for_builder PRIVATE ${CMAKE_BINARY_DIR}/generated)
+  target_compile_definitions(runtime_for_builder PUBLIC ${WIN_DEFS})
+  target_compile_options(runtime_for_builder PRIVATE -O2 -Wno-unused-parameter)
+
+  file(GLOB_RECURSE BUILDER_WIN_SOURCES CONFIGURE_DEPENDS ${ZELVAN_ROOT}/builder/*.cpp)
+  list(FILTER BUILDER_WIN_SOURCES EXCLUDE REGEX "_host\\.cpp$")
+  add_executable(zelvan-build ${BUILDER_WIN_SOURCES})
+  target_include_directories(zelvan-build PRIVATE ${ZELVAN_ROOT}/builder ${CMAKE_BINARY_DIR}/generated)
+  target_include_directories(zelvan-build SYSTEM PRIVATE ${TOML_INCLUDE})
+  target_compile_options(zelvan-build PRIVATE -O2 -Wall -Wextra -Wno-unused-parameter)
+  target_link_libraries(zelvan-build PRIVATE runtime_for_builder libdeflate_win ${MINGW_ZLIB} ${WIN_SYSLIBS})
+  target_link_options(zelvan-build PRIVATE ${WIN_LINK} -s -Wl,--no-insert-timestamp)
+  set_target_properties(zelvan-build PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+  # Only into the Windows zip of scripts/package.sh (cmake --install
+  # --component windows_builder), not beside the Linux builder.
+  install(TARGETS zelvan-build RUNTIME DESTINATION bin COMPONENT windows_builder EXCLUDE_FROM_ALL)
+endif()

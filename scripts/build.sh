@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything into build/: build/win (runtime, Windows-side tests and
-# fixtures, mingw), build/host (builder, host tests, tools) and build/asan
+# Builds everything into build/: build/win (runtime, zelvan-build.exe,
+# Windows-side tests and fixtures, mingw), build/host (builder, host tests, tools) and build/asan
 # (the host tests with AddressSanitizer and UBSan).
 #
 #   scripts/build.sh                 everything

@@ -9,7 +9,9 @@
 #   scripts/package.sh [OUTDIR]      (default build/package)
 #
 # Builds the product targets first (scripts/build.sh product) unless
-# ZELVAN_PACKAGE_NO_BUILD=1 says they are built. Prints the two file names.
+# ZELVAN_PACKAGE_NO_BUILD=1 says they are built. Prints the two file names,
+# and a third when build/win has zelvan-build.exe: the Windows zip
+# (bin/zelvan-build.exe and the same share/ folders).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=$(mkdir -p "${1:-$root/build/package}" && cd "${1:-$root/build/package}" && pwd)
@@ -54,3 +56,19 @@ rm -f "$zipfile"
 (cd "$work" && zip -qr "$zipfile" "$name")
 echo "$debfile"
 echo "$zipfile"
+
+# The Windows zip, when build/win has zelvan-build.exe: the same folder
+# with bin/zelvan-build.exe in place of the Linux builder.
+if [ "${ZELVAN_PACKAGE_NO_BUILD:-0}" != 1 ] && cmake --build "$root/build/win" --target help | grep -q '^zelvan-build:'; then
+  cmake --build "$root/build/win" --target zelvan-build >/dev/null
+fi
+if [ -f "$root/build/win/zelvan-build.exe" ]; then
+  winname="zelvan-build-$version-windows-x86"
+  stage "$work/$winname"
+  rm -f "$work/$winname/bin/zelvan-build"
+  cmake --install "$root/build/win" --prefix "$work/$winname" --component windows_builder >/dev/null
+  winzip="$out/$winname.zip"
+  rm -f "$winzip"
+  (cd "$work" && zip -qr "$winzip" "$winname")
+  echo "$winzip"
+fi

@@ -16,7 +16,10 @@
 #include "write/package_writer.h"
 #include "inspect/inspect_resources.h"
 
+#include "engine/phases/prerequisites.h"
 #include "format/package_layout.h"
+#include "format/prerequisite_layout.h"
+#include "sysinfo/sha256.h"
 #include "foundation/state/setup_state.h"
 #include "package/language_set.h"
 #include "package/locator.h"
@@ -221,6 +224,31 @@ void PrintToc(FILE* out) {
     std::fprintf(out, "selected install type: %u\n", s.SelectedInstallType);
 }
 
+// The programs the prerequisites carry (format/prerequisite_layout.h), read
+// with the runtime's own table readers.
+void PrintPrerequisitePrograms(const char* path, FILE* out) {
+    const ByteString& h = g_Setup.PackageHeader;
+    uint32_t count = h.ReadU32BE(layout::hdr::kPrereqItemCount);
+    if (count == 0) return;
+    ByteString table;
+    bool sound = count <= layout::prereq::kMaxEntries &&
+                 table.LoadFileRange(path, h.ReadU32BE(layout::hdr::kPrereqItemOffset),
+                                     layout::prereq::kHeadSize + count * layout::prereq::kEntrySize) >= 0 &&
+                 PrereqTableSound(table, count);
+    std::fprintf(out, "prerequisite programs: %u%s\n", count, sound ? "" : " (damaged)");
+    if (!sound) return;
+    uint32_t offset = 0, size = 0;
+    PrereqDownloader(table, &offset, &size);
+    std::fprintf(out, "  downloader: %u bytes at %u\n", size, offset);
+    for (uint32_t i = 0; i < count; i++) {
+        PrereqItem item;
+        PrereqEntry(table, i, item);
+        char hex[65] = "none";
+        if (item.HasDigest) FormatSha256Hex(item.Digest, hex);
+        std::fprintf(out, "  #%u installer: %u bytes at %u, download sha256: %s\n", i + 1, item.Size, item.Offset, hex);
+    }
+}
+
 }  // namespace
 
 // Each language set: its name and id from the stored words, and whether its
@@ -346,6 +374,7 @@ bool InspectSetup(const char* path, FILE* out) {
     std::fprintf(out, "table of contents: %d (%s)\n", toc, TocResultText(toc));
     if (toc != kTocOk) return false;
     PrintToc(out);
+    PrintPrerequisitePrograms(path, out);
     std::fprintf(out, "language sets: %u\n", h.ReadU32BE(layout::hdr::kLanguageCount));
     PrintLanguageSets(path, out);
     if (!PrintResources(path, out)) return false;

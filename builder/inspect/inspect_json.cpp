@@ -11,6 +11,8 @@
 #include "format/package_layout.h"
 #include "foundation/state/setup_state.h"
 #include "inspect/inspect_files.h"
+#include "inspect/inspect_pages.h"
+#include "package/resource_records.h"
 #include "inspect/inspect_text.h"
 #include "inspect/json_writer.h"
 #include "package/toc.h"
@@ -260,6 +262,15 @@ bool InspectSetupJson(const char* path, FILE* out) {
         return false;
     }
     WriteToc(j);
+    PtrArray pages;
+    int32_t pr = ReadPageRecords(path, (int32_t)h.ReadU32BE(layout::hdr::kPageCount),
+                                 h.ReadU32BE(layout::hdr::kPageOffset), pages);
+    bool pagesOk = WritePageRecordsJson(pages, j);
+    FreePageRecords(pages);
+    if (pr != kRecordsOk || !pagesOk) {
+        std::fprintf(stderr, "zelvan-build: %s: the page records do not read\n", path);
+        return false;
+    }
     if (!WriteFiles(j, path)) return false;
     j.Close('}');
     assert(j.empty.empty());

@@ -1,5 +1,6 @@
 #include "inspect/inspect_text.h"
 #include "inspect/inspect_resources.h"
+#include "inspect/inspect_pages.h"
 
 #include <string>
 
@@ -44,18 +45,14 @@ bool PrintResources(const char* path, FILE* out) {
 
     PtrArray pages;
     int32_t r = ReadPageRecords(path, (int32_t)Word(hdr::kPageCount), Word(hdr::kPageOffset), pages);
-    std::fprintf(out, "  page records: %d%s\n", pages.Count, r == kRecordsOk ? "" : " (damaged)");
-    ok = ok && r == kRecordsOk;
-    for (int32_t i = 0; i < pages.Count; i++) {
-        const PageRecord* p = (const PageRecord*)pages.At(i);
-        std::fprintf(out, "    #%d type %u show_once %u template %u bytes condition %s\n", i + 1, p->Type,
-                     p->ShowOnce, p->Template.Length,
-                     p->condition ? ("on " + BitNames(p->condition->conditionFlags, kConditionBits, kConditionBitCount, "+") + ", " +
-                                     std::to_string(p->condition->count) + " comparisons")
-                                        .c_str()
-                                  : "none");
-    }
+    ok = PrintPageRecords(pages, r != kRecordsOk, out) && ok;
     FreePageRecords(pages);
+    std::fprintf(out, "  wizard image: %s\n",
+                 Word(hdr::kWizardImageSize)
+                     ? ("compressed item, " + std::to_string(Word(hdr::kWizardImageSize)) + " bytes at " +
+                        std::to_string(Word(hdr::kWizardImageOffset)))
+                           .c_str()
+                     : "none");
 
     PtrArray words;
     words.AllowDuplicates = 1;

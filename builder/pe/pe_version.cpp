@@ -7,6 +7,7 @@
 #include <string>
 
 #include "foundation/byte_string.h"
+#include "os/os_files.h"
 
 namespace {
 
@@ -150,7 +151,7 @@ bool ReadPeVersion(const std::vector<uint8_t>& d, PeVersion& out) {
 bool ReadPeVersionOfFile(const std::string& path, uint64_t size, PeVersion& out) {
     out = PeVersion();
     const uint64_t kHeadLimit = 64 << 10, kSectionLimit = 16 << 20;
-    FILE* f = std::fopen(path.c_str(), "rb");
+    FILE* f = OpenFile(path, "rb");
     if (!f) return false;
     Image d(size < kHeadLimit ? (size_t)size : (size_t)kHeadLimit);
     bool ok = std::fread(d.data(), 1, d.size(), f) == d.size();

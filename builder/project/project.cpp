@@ -1,10 +1,13 @@
 // Reading the project file into a Project.
 #include "project/project.h"
 
+#include "os/os_files.h"
+#include "os/os_paths.h"
 #include "project/project_languages.h"
 #include "project/project_toc.h"
 #include "project/resources.h"
 #include "project/schema.h"
+#include "project/wizard.h"
 
 namespace {
 
@@ -18,6 +21,7 @@ std::vector<KeySpec> TopLevelKeys() {
     };
     for (const KeySpec& k : TocTopLevelKeys()) keys.push_back(k);
     keys.push_back(ResourcesTopLevelKey());
+    keys.push_back(WizardTopLevelKey());
     for (const KeySpec& k : LanguageTopLevelKeys()) keys.push_back(k);
     return keys;
 }
@@ -26,15 +30,30 @@ const std::vector<KeySpec> kPackageKeys = {
     {"reserved", ValueKind::String},
 };
 
-std::string FolderOf(const std::string& path) {
-    size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? "." : path.substr(0, slash);
+std::string FolderOf(const std::string& path) { return ParentFolder(path); }
+
+// The project file's bytes, read through the builder's own file layer (UTF-8
+// names on every system). False when it cannot be read.
+bool ReadText(const std::string& path, std::string& text) {
+    FILE* f = OpenFile(path, "rb");
+    if (!f) return false;
+    char chunk[65536];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0) text.append(chunk, got);
+    bool ok = !std::ferror(f);
+    std::fclose(f);
+    return ok;
 }
 
 }  // namespace
 
 bool LoadProject(const std::string& path, Project& out, std::string& error) {
-    toml::parse_result parsed = toml::parse_file(path);
+    std::string text;
+    if (!ReadText(path, text)) {
+        error = path + ": File could not be opened for reading";
+        return false;
+    }
+    toml::parse_result parsed = toml::parse(text, path);
     if (!parsed) {
         const toml::parse_error& e = parsed.error();
         if (e.source().begin.line == 0) {
@@ -76,6 +95,16 @@ bool LoadProject(const std::string& path, Project& out, std::string& error) {
     if (ReadTocSections(root, out, problem) &&
         ReadLanguageSections(root, out.languages, out.startLanguage, problem))
         ReadResourcesSection(root, out, problem);
+    if (problem.ok() && out.resources.downloader.empty()) {
+        // A download needs the program that fetches it.
+        for (size_t i = 0; i < out.toc.prerequisites.size(); i++)
+            if (out.toc.prerequisites[i].delivery == 1) {
+                error = path + ": [[prerequisite]] #" + std::to_string(i + 1) +
+                        ": delivery \"download\" needs [resources] downloader";
+                return false;
+            }
+    }
+    if (problem.ok()) ReadWizardSection(root, out, problem);
     if (!problem.ok()) {
         error = problem.message;
         return false;

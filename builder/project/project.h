@@ -14,11 +14,21 @@
 #include "project/toc_model.h"
 #include "project/files.h"
 #include "project/resources.h"
+#include "project/wizard.h"
 
 struct ProductSettings {
     std::string name;
     std::string version;
     std::string publisher;
+};
+
+// The product's entry in the system's list of installed programs (Add or
+// Remove Programs): [product] uninstall_entry, uninstall_key, uninstall_icon.
+// Texts are package texts (placeholders expanded at installation).
+struct UninstallEntrySettings {
+    bool enabled = true;
+    std::string key;  // the subkey under HKLM "Software\Microsoft\Windows\CurrentVersion\Uninstall"
+    std::string displayName, displayVersion, publisher, icon;
 };
 
 struct PackageSettings {
@@ -30,11 +40,13 @@ struct Project {
     std::string path;  // the project file as given
     std::string dir;   // its folder: relative sources are taken from here
     ProductSettings product;
+    UninstallEntrySettings uninstallEntry;
     PackageSettings package;
     ExecutableSettings executable;  // [options] deployment_exit_codes
     TocModel toc;  // everything the table of contents carries
     std::vector<FileSpec> files;  // [[files]] (files_project.cpp)
     ResourcesModel resources;     // [resources] (resources_project.cpp)
+    WizardModel wizard;           // [wizard] (wizard_project.cpp)
     FileDataOptions fileData;     // command line: level, compressor, volume size
     FileTimes fileTimes = FileTimes::Source;  // [options] file_times
     std::vector<LanguageSetSpec> languages;  // [[languages]] (project_languages.cpp)

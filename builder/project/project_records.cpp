@@ -7,6 +7,8 @@
 #include "project/project.h"
 #include "project/named_codes.h"
 #include "project/project_toc.h"
+#include "project/resources.h"
+#include "sysinfo/sha256.h"
 #include "uninstall/protected_keys.h"
 
 namespace {
@@ -401,13 +403,16 @@ const std::vector<const char*>& KnownVersions(uint32_t kind) {
     }
 }
 
-void ReadPrerequisite(Fields& f, TocModel& toc) {
+void ReadPrerequisite(Fields& f, Project& project) {
+    TocModel& toc = project.toc;
     if (!f.Check({{"component", ValueKind::String}, {"delivery", ValueKind::String},
                   {"version", ValueKind::String}, {"title_suffix", ValueKind::String},
-                  {"source", ValueKind::String}, {"condition", ValueKind::Table}}))
+                  {"source", ValueKind::String}, {"condition", ValueKind::Table},
+                  {"file", ValueKind::String}, {"sha256", ValueKind::String}}))
         return;
-    Required(f, {"component", "version", "source"});
+    Required(f, {"component", "version"});
     PrerequisiteModel p;
+    PrerequisiteCarry carry;
     p.componentKind = f.Choice("component", kComponents, 1);
     p.delivery = f.Choice("delivery", kDelivery, 0);
     p.requiredVersion = f.Text("version");
@@ -421,8 +426,25 @@ void ReadPrerequisite(Fields& f, TocModel& toc) {
     if (!ok) f.Fail("version", "is not one this component knows: " + list);
     p.titleSuffix = f.Text("title_suffix");
     p.source = f.Text("source");
+    if (p.delivery == 0) {
+        // The installer is either carried (`file`) or named (`source`).
+        if (f.Has("file") == f.Has("source")) f.Fail(nullptr, "delivery \"run\" takes one of 'file' and 'source'");
+        if (f.Has("sha256")) f.Fail("sha256", "is only for delivery \"download\"");
+        carry.file = ProjectFileKey(f, project, "file");
+        if (!carry.file.empty()) p.source = carry.file.substr(carry.file.find_last_of('/') + 1);
+    } else {
+        // A download runs only when its SHA-256 is the one stored here.
+        if (!f.Has("source")) f.Fail(nullptr, "'source' is required (the download address)");
+        if (f.Has("file")) f.Fail("file", "is only for delivery \"run\"");
+        uint8_t digest[32];
+        if (!f.Has("sha256")) f.Fail(nullptr, "'sha256' is required for delivery \"download\"");
+        else if (!ParseSha256Hex(f.Text("sha256").c_str(), digest))
+            f.Fail("sha256", "must be 64 hexadecimal digits");
+        else carry.sha256.assign(digest, digest + 32);
+    }
     p.condition = ReadCondition(f);
     toc.prerequisites.push_back(p);
+    project.resources.prerequisites.push_back(carry);
 }
 
 }  // namespace
@@ -436,6 +458,6 @@ bool ReadTocRecords(const toml::table& root, Project& p, Problem& pr) {
     EachTable(root, "file_operation", pr, [&](Fields& f) { ReadFileOperation(f, toc); });
     EachTable(root, "variable", pr, [&](Fields& f) { ReadVariable(f, toc); });
     EachTable(root, "action", pr, [&](Fields& f) { ReadAction(f, toc); });
-    EachTable(root, "prerequisite", pr, [&](Fields& f) { ReadPrerequisite(f, toc); });
+    EachTable(root, "prerequisite", pr, [&](Fields& f) { ReadPrerequisite(f, p); });
     return pr.ok();
 }

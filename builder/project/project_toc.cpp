@@ -100,6 +100,15 @@ void ReadProduct(const toml::table& root, Project& p, Problem& pr) {
     Put(s.toc.UninstallRoot, f.Text("uninstall_root", "<InstallDir>"));
     Put(s.toc.PluginText, f.Text("plugin_text"));
     Put(s.toc.UpdateVersion, f.Text("version", "1.0"));
+    UninstallEntrySettings& u = p.uninstallEntry;
+    u.enabled = f.Bool("uninstall_entry", true);
+    u.key = f.Text("uninstall_key", name);
+    if (u.enabled && (u.key.empty() || u.key.find('\\') != std::string::npos))
+        f.Fail("uninstall_key", "is one key name, not empty and without '\\'");
+    u.displayName = name;
+    u.displayVersion = f.Text("version", "1.0");
+    u.publisher = f.Text("publisher");
+    u.icon = f.Text("uninstall_icon", "<UninstallerName>");
     p.executable.icon = f.Text("icon");
     p.executable.description = f.Text("description");
     p.executable.copyright = f.Text("copyright");
@@ -347,6 +356,8 @@ const std::vector<KeySpec>& ProductKeys() {
         {"uninstaller", ValueKind::String},   {"uninstall_root", ValueKind::String},
         {"plugin_text", ValueKind::String},   {"icon", ValueKind::String},
         {"description", ValueKind::String},   {"copyright", ValueKind::String},
+        {"uninstall_entry", ValueKind::Boolean}, {"uninstall_key", ValueKind::String},
+        {"uninstall_icon", ValueKind::String},
     };
     return keys;
 }

@@ -1,11 +1,13 @@
 // Reading the [resources] section (builder/project/resources.h).
 #include <cstdio>
-#include <sys/stat.h>
+
+#include "os/os_files.h"
+#include "os/os_paths.h"
 
 #include "project/project.h"
 #include "project/project_toc.h"
 #include "project/resources.h"
-#include "wizard/template.h"
+#include "project/bitmap_rewrite.h"
 
 namespace {
 
@@ -15,23 +17,28 @@ const std::vector<KeySpec> kResourceKeys = {
     {"music", ValueKind::String},         {"background", ValueKind::String},
     {"background_storage", ValueKind::String}, {"fonts", ValueKind::Array},
     {"slideshow", ValueKind::Array},      {"substitutions", ValueKind::Array},
-    {"bitmap", ValueKind::ArrayOfTables}, {"page", ValueKind::ArrayOfTables},
+    {"bitmap", ValueKind::ArrayOfTables}, {"downloader", ValueKind::String},
 };
 const std::vector<NamedValue> kStorage = {{"compressed", 0}, {"plain", 1}};
 
-// A file key: the path resolved against the project folder; it must exist.
-std::string FileKey(Fields& f, const Project& p, const char* key) {
+}  // namespace
+
+std::string ProjectFileKey(Fields& f, const Project& p, const char* key) {
     std::string name = f.Text(key);
     if (name.empty()) return "";
-    std::string path = (name[0] == '/' || p.dir.empty()) ? name : p.dir + "/" + name;
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    std::string path = ResolveAgainst(p.dir, name);
+    PathInfo st;
+    if (!PathStat(path, st) || !st.isFile) {
         f.Fail(key, "names no readable file: " + path);
         return "";
     }
-    if (st.st_size == 0) f.Fail(key, "is an empty file (a stored item cannot be empty): " + path);
+    if (st.size == 0) f.Fail(key, "is an empty file (a stored item cannot be empty): " + path);
     return path;
 }
+
+namespace {
+
+std::string FileKey(Fields& f, const Project& p, const char* key) { return ProjectFileKey(f, p, key); }
 
 std::string FileNode(Problem& pr, const toml::node& n, const Project& p, const std::string& what) {
     const auto* s = n.as_string();
@@ -40,68 +47,11 @@ std::string FileNode(Problem& pr, const toml::node& n, const Project& p, const s
         return "";
     }
     std::string name = s->get();
-    std::string path = (!name.empty() && name[0] == '/') ? name : p.dir + "/" + name;
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0)
+    std::string path = !name.empty() && IsAbsolutePath(name) ? name : p.dir + "/" + name;
+    PathInfo st;
+    if (!PathStat(path, st) || !st.isFile || st.size == 0)
         pr.At(n, what + ": names no readable, non-empty file: " + path);
     return path;
-}
-
-// What a template reader's result means, for a build error.
-struct TemplateFault {
-    int32_t code;
-    const char* reason;
-};
-const TemplateFault kTemplateFaults[] = {
-    {kTemplateBadMagic, "wrong magic: a page template starts with \"RTT\""},
-    {kTemplateDamaged, "damaged: it ends early, or a count or length runs past the end of the file"},
-    {kTemplateNoPage, "no page record of that type"},
-};
-
-// Reads the template file at `path` with the setup's own reader, so a
-// damaged template stops the build rather than the setup on the user's
-// machine. On a fault the first problem is set at the `template` key
-// ("template \"NAME\": REASON"). A path of "" (already refused) is skipped.
-void CheckTemplateFile(Fields& f, Problem& pr, const std::string& path) {
-    if (path.empty()) return;
-    std::string bytes;
-    if (FILE* file = std::fopen(path.c_str(), "rb")) {
-        char chunk[4096];
-        size_t got;
-        while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.append(chunk, got);
-        std::fclose(file);
-    }
-    PageTemplate parsed;
-    int32_t rc = ParseTemplate(ByteString::FromBytes(bytes.data(), (uint32_t)bytes.size()), parsed, nullptr);
-    if (rc == kTemplateOk) return;
-    const char* reason = "not a page template";
-    for (const TemplateFault& t : kTemplateFaults)
-        if (t.code == rc) reason = t.reason;
-    const toml::node* n = f.Node("template");
-    std::string message = "template \"" + f.Text("template") + "\": " + reason;
-    if (n) pr.At(*n, message);
-    else f.Fail("template", message);
-}
-
-void ReadPages(const toml::table& t, Project& p, Problem& pr) {
-    const toml::array* list = t["page"].as_array();
-    if (!list) return;
-    int index = 0;
-    for (const toml::node& n : *list) {
-        Fields f(pr, *n.as_table(), "[[resources.page]] #" + std::to_string(++index));
-        if (!f.Check({{"template", ValueKind::String}, {"type", ValueKind::Integer},
-                      {"show_once", ValueKind::Boolean}, {"condition", ValueKind::Table}}))
-            return;
-        PageModel m;
-        if (!f.Has("template")) f.Fail("template", "is required (a file with the page's template bytes)");
-        if (!f.Has("type")) f.Fail("type", "is required (1 to 13 wizard pages, 14 uninstaller, others custom)");
-        m.templateFile = FileKey(f, p, "template");
-        if (pr.ok()) CheckTemplateFile(f, pr, m.templateFile);
-        m.type = f.Number("type", 1, 0x7FFFFFFF, 1);
-        m.showOnce = f.Bool("show_once");
-        m.condition = ReadCondition(f);
-        p.resources.pages.push_back(m);
-    }
 }
 
 void ReadBitmaps(const toml::table& t, Project& p, Problem& pr) {
@@ -116,6 +66,8 @@ void ReadBitmaps(const toml::table& t, Project& p, Problem& pr) {
         BitmapModel m;
         m.id = f.Number("id", 0, 0xFFFFFFFFll, 0);
         m.file = FileKey(f, p, "file");
+        std::string reason;
+        if (pr.ok() && !LoadBitmap(m.file, m.data, reason)) f.Fail("file", "\"" + f.Text("file") + "\": " + reason);
         p.resources.bitmaps.push_back(m);
     }
 }
@@ -128,6 +80,7 @@ void ReadResourcesSection(const toml::table& root, Project& p, Problem& pr) {
     const toml::table* t = root["resources"].as_table();
     if (!t || !pr.ok()) return;
     Fields f(pr, *t, "[resources]");
+    if (t->contains("page")) return f.Fail("page", "page templates are listed in [[wizard.page]] (docs/project-file.md)");
     if (!f.Check(kResourceKeys)) return;
     ResourcesModel& r = p.resources;
     r.plugin = FileKey(f, p, "plugin");
@@ -136,6 +89,7 @@ void ReadResourcesSection(const toml::table& root, Project& p, Problem& pr) {
     r.musicLibrary = FileKey(f, p, "music_library");
     r.music = FileKey(f, p, "music");
     r.background = FileKey(f, p, "background");
+    r.downloader = FileKey(f, p, "downloader");
     r.backgroundPlain = f.Choice("background_storage", kStorage, 0) == 1;
     if (const toml::array* fonts = (*t)["fonts"].as_array())
         for (const toml::node& n : *fonts) r.fonts.push_back(FileNode(pr, n, p, "[resources] fonts"));
@@ -162,21 +116,24 @@ void ReadResourcesSection(const toml::table& root, Project& p, Problem& pr) {
             }
         }
     }
-    // A JPEG background becomes a bitmap only through the image library.
-    if (!r.background.empty() && r.imageLibrary.empty()) {
-        FILE* file = std::fopen(r.background.c_str(), "rb");
+    // A JPEG background is stored as it is and becomes a bitmap only through
+    // the image library; anything else must be a bitmap the setup can show.
+    if (!r.background.empty() && pr.ok()) {
+        FILE* file = OpenFile(r.background, "rb");
         uint8_t b[2] = {0, 0};
         if (file) {
             if (std::fread(b, 1, 2, file) != 2) b[0] = 0;
             std::fclose(file);
         }
+        std::string reason;
         if (b[0] == 0xFF && b[1] == 0xD8) {
             const toml::node* n = f.Node("background");
-            r.jpegBackgroundWhere = n ? Where(pr.file, n->source()) : pr.file + ": ";
+            if (r.imageLibrary.empty()) r.jpegBackgroundWhere = n ? Where(pr.file, n->source()) : pr.file + ": ";
+        } else if (!LoadBitmap(r.background, r.backgroundBitmap, reason)) {
+            f.Fail("background", "\"" + f.Text("background") + "\" is neither a JPEG nor a Windows bitmap (" + reason + ")");
         }
     }
     ReadBitmaps(*t, p, pr);
-    ReadPages(*t, p, pr);
     // The table of contents tells the file installation what the package plays.
     if (!r.slideshow.empty()) p.toc.settings->toc.PackageKind |= kKindSlideshow;
     if (!r.music.empty()) p.toc.settings->toc.PackageKind |= kKindMusic;

@@ -1,5 +1,6 @@
 #include "write/executable_resources.h"
 
+#include "os/os_paths.h"
 #include "write/package_image.h"
 #include "pe/pe_resources.h"
 
@@ -16,7 +17,7 @@ bool SetExecutableResources(const Project& project, std::vector<uint8_t>& image,
     }
     if (!x.icon.empty()) {
         std::string path = x.icon;
-        if (!(path.size() > 0 && path[0] == '/') && !project.dir.empty()) path = project.dir + "/" + path;
+        path = ResolveAgainst(project.dir, path);
         Bytes ico;
         if (!ReadWholeFile(path, ico)) {
             error = path + ": cannot read the icon file ([product] icon)";

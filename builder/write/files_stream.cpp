@@ -1,11 +1,7 @@
 // Building the file stream: sources resolved, data compressed on every core
 // (each file is its own gzip member, so the output does not depend on the
 // thread count), entries laid out over volumes.
-#include <dirent.h>
-#include <fnmatch.h>
 #include <libdeflate.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -21,6 +17,8 @@
 #include <mutex>
 #include <thread>
 
+#include "os/os_files.h"
+#include "os/os_paths.h"
 #include "project/fields.h"
 #include "project/files.h"
 #include "stream/condition_stream.h"
@@ -52,24 +50,12 @@ void AppendConditionList(Bytes& h, const FileSpec& s) {
     h.insert(h.end(), list.Data, list.Data + list.Length);
 }
 
-bool IsDir(const std::string& p) {
-    struct stat st;
-    return stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-bool IsFile(const std::string& p) {
-    struct stat st;
-    return stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
+bool IsDir(const std::string& p) { return IsFolder(p); }
+bool IsFile(const std::string& p) { return IsRegularFile(p); }
 
+// The names in `dir` in byte order, whatever order the system lists them in.
 std::vector<std::string> List(const std::string& dir) {
-    std::vector<std::string> names;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* e = readdir(d)) {
-            std::string n = e->d_name;
-            if (n != "." && n != "..") names.push_back(n);
-        }
-        closedir(d);
-    }
+    std::vector<std::string> names = ListFolder(dir);
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -104,7 +90,7 @@ void PutU64LE(Bytes& b, uint64_t v) {
     PutU32LE(b, (uint32_t)(v >> 32));
 }
 
-uint64_t FileTimeOf(time_t t) { return ((uint64_t)t + 11644473600ull) * 10000000ull; }
+uint64_t FileTimeOf(int64_t t) { return (uint64_t)(t + 11644473600ll) * 10000000ull; }
 
 // One file, ready to be written: its entry header and its data, in memory
 // (`data`) or, for a file over kWholeFileLimit, in `spool` from its start
@@ -143,7 +129,7 @@ Bytes EntryHead(const ResolvedFile& f, uint32_t flags, uint64_t mtime, const PeV
 
 // Reads exactly `size` bytes of `path` (the size seen when the build began).
 bool ReadSource(const std::string& path, uint64_t size, Bytes& out, std::string& error) {
-    FILE* f = std::fopen(path.c_str(), "rb");
+    FILE* f = OpenFile(path, "rb");
     if (!f) {
         error = path + ": cannot read";
         return false;
@@ -158,27 +144,20 @@ bool ReadSource(const std::string& path, uint64_t size, Bytes& out, std::string&
     return !bad && got == size && !more;
 }
 
-// A scratch file in `folder` that nobody else can see: unlinked at once, so
-// it goes away with the process however that ends.
+// A scratch file in `folder` (the temporary folder when empty) that nobody
+// else can see and that goes away with the process however that ends.
 FILE* ScratchFile(const std::string& folder, std::string& error) {
-    std::string dir = folder;
-    if (dir.empty()) {
-        const char* t = std::getenv("TMPDIR");
-        dir = t && *t ? t : "/tmp";
-    }
-    std::string name = dir + "/.zelvan-scratch.XXXXXX";
-    int fd = mkstemp(&name[0]);
-    if (fd < 0) {
-        error = name + ": cannot create a scratch file: " + std::strerror(errno);
-        return nullptr;
-    }
-    unlink(name.c_str());
-    FILE* f = fdopen(fd, "w+b");
-    if (!f) {
-        close(fd);
-        error = dir + ": cannot create a scratch file";
-    }
-    return f;
+    return OpenScratchFile(folder.empty() ? TempFolder() : folder, error);
+}
+
+// Starts zlib's gzip deflate with the header's system byte fixed at 3
+// (Unix): zlib would write the system it was built for, and a setup must
+// not depend on where it was built. `header` must outlive the stream.
+bool StartGzip(z_stream& s, gz_header& header, int level) {
+    header = gz_header{};
+    header.os = 3;
+    return deflateInit2(&s, level > 9 ? 9 : level, Z_DEFLATED, 31, 9, Z_DEFAULT_STRATEGY) == Z_OK &&
+           deflateSetHeader(&s, &header) == Z_OK;
 }
 
 // Compresses `size` bytes of `in` as one gzip member into `out`, a chunk at
@@ -187,7 +166,8 @@ bool CompressStreaming(const std::string& path, FILE* in, uint64_t size, int lev
                        uint64_t& outSize, const std::atomic<bool>& cancel, std::string& error) {
     const size_t kChunk = 1 << 20;
     z_stream s{};
-    if (deflateInit2(&s, level > 9 ? 9 : level, Z_DEFLATED, 31, 9, Z_DEFAULT_STRATEGY) != Z_OK) {
+    gz_header header;
+    if (!StartGzip(s, header, level)) {
         error = path + ": cannot start the compressor (out of memory)";
         return false;
     }
@@ -249,7 +229,7 @@ bool StoreStreaming(const std::string& path, FILE* in, uint64_t size, FILE* out,
     Bytes block;
     block.reserve(5 + kStoredBlockMax);
     uint8_t data[kStoredBlockMax];
-    bool ok = std::fseek(out, 0, SEEK_SET) == 0 && ftruncate(fileno(out), 0) == 0 &&
+    bool ok = std::fseek(out, 0, SEEK_SET) == 0 && TruncateOpenFile(out) &&
               std::fwrite(kHeader, 1, sizeof(kHeader), out) == sizeof(kHeader);
     uLong crc = crc32(0, nullptr, 0);
     uint64_t at = 0;
@@ -298,8 +278,8 @@ void Prepare(const ResolvedFile& f, uint64_t size, const FileDataOptions& o, con
         p.data.assign(f.sourcePath.begin(), f.sourcePath.end());
         p.dataSize = p.data.size();
     } else {
-        struct stat st;
-        if (o.times != FileTimes::Build && stat(f.sourcePath.c_str(), &st) == 0) mtime = FileTimeOf(st.st_mtime);
+        PathInfo st;
+        if (o.times != FileTimes::Build && PathStat(f.sourcePath, st)) mtime = FileTimeOf(st.mtime);
         p.sourceSize = size;
         int level = s.level >= 0 ? s.level : o.level;
         if (s.storage == FileSpec::Raw) flags |= layout::kFileStored;  // no checksum: asked for by the project
@@ -320,7 +300,7 @@ void Prepare(const ResolvedFile& f, uint64_t size, const FileDataOptions& o, con
         } else if (s.storage == FileSpec::Raw) {
             ReadPeVersionOfFile(f.sourcePath, size, v);
             // Copied from the source when the entry is written.
-            p.spool = std::fopen(f.sourcePath.c_str(), "rb");
+            p.spool = OpenFile(f.sourcePath, "rb");
             if (!p.spool) {
                 p.error = f.sourcePath + ": cannot read";
                 return;
@@ -330,7 +310,7 @@ void Prepare(const ResolvedFile& f, uint64_t size, const FileDataOptions& o, con
             // Into a scratch file: compressed chunk by chunk, or (stored, or
             // compressed data that does not get smaller) as stored blocks.
             ReadPeVersionOfFile(f.sourcePath, size, v);
-            FILE* in = std::fopen(f.sourcePath.c_str(), "rb");
+            FILE* in = OpenFile(f.sourcePath, "rb");
             if (!in) {
                 p.error = f.sourcePath + ": cannot read";
                 return;
@@ -401,7 +381,8 @@ Bytes CompressMember(const Bytes& data, int level, bool useZlib) {
     if (useZlib) {
         if (level > 9) level = 9;
         z_stream s{};
-        if (deflateInit2(&s, level, Z_DEFLATED, 31, 9, Z_DEFAULT_STRATEGY) != Z_OK) OutOfMemory();
+        gz_header header;
+        if (!StartGzip(s, header, level)) OutOfMemory();
         out.resize(deflateBound(&s, data.size()) + 32);
         s.next_in = (Bytef*)data.data();
         s.avail_in = (uInt)data.size();
@@ -421,15 +402,14 @@ Bytes CompressMember(const Bytes& data, int level, bool useZlib) {
 }
 
 bool OutputFilter::For(const std::string& outPath) {
-    size_t slash = outPath.find_last_of('/');
-    std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : outPath.substr(0, slash);
-    name = slash == std::string::npos ? outPath : outPath.substr(slash + 1);
+    std::string dir = ParentFolder(outPath);
+    name = LastComponent(outPath);
     stem = name.substr(0, name.size() >= 3 ? name.size() - 3 : 0);
     // An existing OUT.exe is an earlier build only when it ends as a package
     // does; any other file of that name is a source and the build refuses
     // to overwrite it.
     outIsSetup = false;
-    FILE* f = IsFile(outPath) ? std::fopen(outPath.c_str(), "rb") : nullptr;  // never open a FIFO
+    FILE* f = IsFile(outPath) ? OpenFile(outPath, "rb") : nullptr;  // never open a FIFO
     if (f) {
         uint8_t t[8];
         outIsSetup = std::fseek(f, -8, SEEK_END) == 0 && std::fread(t, 1, 8, f) == 8 &&
@@ -437,10 +417,10 @@ bool OutputFilter::For(const std::string& outPath) {
                      (t[4] | t[5] << 8 | t[6] << 16 | (uint32_t)t[7] << 24) == layout::kEndMarker2;
         std::fclose(f);
     }
-    struct stat st;
-    if (stat(dir.c_str(), &st) != 0) return false;
-    dirDevice = (uint64_t)st.st_dev;
-    dirInode = (uint64_t)st.st_ino;
+    PathInfo st;
+    if (!PathStat(dir, st)) return false;
+    dirDevice = st.volume;
+    dirInode = st.index;
     return true;
 }
 
@@ -452,8 +432,8 @@ bool OutputFilter::Skips(const std::string& dir, const std::string& file) const 
                   std::isdigit((unsigned char)file[stem.size() + 2]) &&
                   (file.size() == stem.size() + 3 || file.compare(stem.size() + 3, kPartial.size(), kPartial) == 0);
     if (!exe && !volume) return false;
-    struct stat st;
-    return stat(dir.c_str(), &st) == 0 && (uint64_t)st.st_dev == dirDevice && (uint64_t)st.st_ino == dirInode;
+    PathInfo st;
+    return PathStat(dir, st) && st.volume == dirDevice && st.index == dirInode;
 }
 
 bool ResolveFileSpecs(const std::vector<FileSpec>& specs, const std::string& projectDir,
@@ -470,15 +450,15 @@ bool ResolveFileSpecs(const std::vector<FileSpec>& specs, const std::string& pro
             out.push_back({&s, ansi, s.target});  // the path on the installation media
             continue;
         }
-        std::string src = s.source[0] == '/' ? s.source : projectDir + "/" + s.source;
+        std::string src = ResolveAgainst(projectDir, s.source);
         bool folderTarget = s.target.back() == '\\';
-        size_t slash = src.find_last_of('/');
+        size_t slash = LastSeparator(src);
         std::string last = src.substr(slash + 1);
         size_t before = out.size();
         if (last.find_first_of("*?[") != std::string::npos) {
             std::string dir = src.substr(0, slash);
             for (const std::string& n : List(dir))
-                if (fnmatch(last.c_str(), n.c_str(), 0) == 0 && IsFile(dir + "/" + n) && !(skip && skip->Skips(dir, n)))
+                if (WildcardMatch(last.c_str(), n.c_str()) && IsFile(dir + "/" + n) && !(skip && skip->Skips(dir, n)))
                     out.push_back({&s, dir + "/" + n, JoinTarget(s.target, n)});
         } else if (IsDir(src)) {
             std::vector<std::string> rel;
@@ -540,12 +520,12 @@ bool StreamFiles(const std::vector<ResolvedFile>& files, const FileDataOptions& 
     for (size_t i = 0; i < n; i++) {
         const ResolvedFile& f = files[i];
         if (f.spec->storage == FileSpec::External) continue;
-        struct stat st;
-        if (stat(f.sourcePath.c_str(), &st) != 0) {
+        PathInfo st;
+        if (!PathStat(f.sourcePath, st)) {
             error = f.sourcePath + ": cannot read";
             return false;
         }
-        sizes[i] = (uint64_t)st.st_size;
+        sizes[i] = st.size;
         if (sizes[i] > kMaxEntrySize) {
             error = f.sourcePath + ": " + std::to_string(sizes[i]) +
                     " bytes; a file entry holds at most 4294967295 bytes (4 GiB - 1)";
@@ -590,7 +570,7 @@ bool StreamFiles(const std::vector<ResolvedFile>& files, const FileDataOptions& 
     auto start = std::chrono::steady_clock::now();
     std::vector<std::thread> pool;
     for (unsigned t = 0; t < threads; t++) pool.emplace_back(worker);
-    bool tty = isatty(2);
+    bool tty = ErrorsToTerminal();
     auto stopAll = [&]() {
         {
             std::lock_guard<std::mutex> lock(pl.m);
@@ -798,8 +778,7 @@ bool AppendFileStream(PackageWriter& w, const Project& project, const std::vecto
         o.buildTime = ToFileTime(seconds);
     }
     if (o.scratchFolder.empty()) {
-        size_t slash = outputs.outPath.find_last_of('/');
-        o.scratchFolder = slash == std::string::npos ? "." : slash == 0 ? "/" : outputs.outPath.substr(0, slash);
+        o.scratchFolder = ParentFolder(outputs.outPath);
     }
     WriteSelectionTotals(w, files);
     uint32_t at = w.Offset();

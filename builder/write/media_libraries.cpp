@@ -1,17 +1,21 @@
 #include "write/media_libraries.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <strings.h>
-#include <sys/stat.h>
 
 #include "format/file_stream_layout.h"
+#include "os/os_files.h"
+#include "os/os_paths.h"
 
 namespace {
 
 bool EndsWith(const std::string& s, const char* ext) {
     size_t n = std::char_traits<char>::length(ext);
-    return s.size() >= n && strcasecmp(s.c_str() + s.size() - n, ext) == 0;
+    if (s.size() < n) return false;
+    for (size_t i = 0; i < n; i++)
+        if (std::tolower((unsigned char)s[s.size() - n + i]) != std::tolower((unsigned char)ext[i])) return false;
+    return true;
 }
 
 // Whether a [[files]] entry asks to convert files of this extension. A
@@ -25,17 +29,12 @@ bool ConvertsFiles(const Project& project, const char* ext) {
     return false;
 }
 
-bool IsFile(const std::string& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
+bool IsFile(const std::string& path) { return IsRegularFile(path); }
 
 // The build's own library: the environment variable, else beside the runtime.
 std::string BuiltLibrary(const char* env, const char* name, const std::string& runtimePath) {
     if (const char* e = std::getenv(env)) return e;
-    size_t slash = runtimePath.find_last_of('/');
-    std::string dir = slash == std::string::npos ? "." : runtimePath.substr(0, slash);
-    return dir + "/libraries/" + name;
+    return ParentFolder(runtimePath) + "/libraries/" + name;
 }
 
 }  // namespace

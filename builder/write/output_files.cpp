@@ -2,43 +2,36 @@
 #include "write/output_files.h"
 
 #include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "format/file_stream_layout.h"
+#include "os/os_files.h"
 #include "project/files.h"
 
 bool WriteFileAtomically(const std::string& path, const Bytes& data, std::string& error) {
     // A name of its own beside the target: two builds of the same output
     // never write into one temporary file, and the rename stays on one disk.
     std::string temp = path + ".partial.XXXXXX";
-    int fd = mkstemp(&temp[0]);
-    FILE* f = fd < 0 ? nullptr : fdopen(fd, "wb");
+    FILE* f = CreateUniqueFile(temp);
     if (!f) {
         error = path + ": cannot create: " + std::strerror(errno);
-        if (fd >= 0) {
-            close(fd);
-            unlink(temp.c_str());
-        }
         return false;
     }
-    fchmod(fd, 0755);  // mkstemp makes it 0600; a setup is a program
     bool ok = data.empty() || std::fwrite(data.data(), 1, data.size(), f) == data.size();
     ok = (std::fflush(f) == 0) && ok;
     int saved = errno;
     ok = (std::fclose(f) == 0) && ok;
     if (!ok) {
         error = path + ": cannot write: " + std::strerror(saved);
-        unlink(temp.c_str());
+        RemoveFile(temp);
         return false;
     }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
+    if (!MoveIntoPlace(temp, path)) {
         error = path + ": cannot rename into place: " + std::strerror(errno);
-        unlink(temp.c_str());
+        RemoveFile(temp);
         return false;
     }
     return true;
@@ -77,33 +70,31 @@ void ForgetPartial(const std::string& path) {
 
 void RemovePartialFiles() {
     for (int i = 0; i < kMaxPartials; i++)
-        if (g_PartialUsed[i]) unlink(g_PartialNames[i]);
+        if (g_PartialUsed[i]) RemoveFile(g_PartialNames[i]);
 }
 
 void OutOfMemory() {
     RemovePartialFiles();
     static const char kText[] = "zelvan-build: out of memory; nothing was written\n";
-    ssize_t ignored = write(2, kText, sizeof(kText) - 1);
-    (void)ignored;
-    _exit(1);
+    WriteAndExit(kText, sizeof(kText) - 1, 1);
 }
 
 bool FileIdentity(const std::string& path, std::pair<uint64_t, uint64_t>& out) {
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0) return false;
-    out = {(uint64_t)st.st_dev, (uint64_t)st.st_ino};
+    PathInfo st;
+    if (!PathStat(path, st)) return false;
+    out = {st.volume, st.index};
     return true;
 }
 
 FILE* OutputSet::Open(uint32_t number, std::string& error) {
     std::string final = number == 1 ? outPath : VolumePath(outPath, number);
-    struct stat st;
-    if (stat(final.c_str(), &st) == 0) {
-        if (!S_ISREG(st.st_mode)) {
+    PathInfo st;
+    if (PathStat(final, st)) {
+        if (!st.isFile) {
             error = final + ": exists and is not a regular file; the build replaces only regular files";
             return nullptr;
         }
-        std::pair<uint64_t, uint64_t> id{(uint64_t)st.st_dev, (uint64_t)st.st_ino};
+        std::pair<uint64_t, uint64_t> id{st.volume, st.index};
         for (const auto& in : inputs)
             if (in == id) {
                 error = final + ": is an input of this build (the project file, the runtime or a source); "
@@ -112,24 +103,15 @@ FILE* OutputSet::Open(uint32_t number, std::string& error) {
             }
     }
     std::string temp = final + ".partial.XXXXXX";
-    int fd = mkstemp(&temp[0]);
-    if (fd < 0) {
+    FILE* f = CreateUniqueFile(temp);
+    if (!f) {
         error = final + ": cannot create: " + std::strerror(errno);
         return nullptr;
     }
     if (RegisterPartial(temp) < 0) {
-        close(fd);
-        unlink(temp.c_str());
+        std::fclose(f);
+        RemoveFile(temp);
         error = final + ": too many output files, or a name too long";
-        return nullptr;
-    }
-    fchmod(fd, 0755);  // mkstemp makes it 0600; a setup is a program
-    FILE* f = fdopen(fd, "wb");
-    if (!f) {
-        error = final + ": cannot create: " + std::strerror(errno);
-        close(fd);
-        unlink(temp.c_str());
-        ForgetPartial(temp);
         return nullptr;
     }
     if (temps.size() < number) {
@@ -146,7 +128,7 @@ void OutputSet::Discard() {
         if (files[i]) std::fclose(files[i]);
         files[i] = nullptr;
         if (!temps[i].empty()) {
-            unlink(temps[i].c_str());
+            RemoveFile(temps[i]);
             ForgetPartial(temps[i]);
         }
     }
@@ -170,28 +152,25 @@ bool OutputSet::Commit(std::string& error) {
     // Volumes first, OUT.exe last: until the executable is replaced, an
     // earlier OUT.exe never meets volumes it does not know. A stopping
     // signal waits until the set is in place.
-    sigset_t stop, before;
-    sigemptyset(&stop);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stop, sig);
-    pthread_sigmask(SIG_BLOCK, &stop, &before);
+    HoldStops();
     for (size_t n = temps.size(); n >= 1; n--) {
         std::string final = n == 1 ? outPath : VolumePath(outPath, (uint32_t)n);
-        if (std::rename(temps[n - 1].c_str(), final.c_str()) != 0) {
+        if (!MoveIntoPlace(temps[n - 1], final)) {
             error = final + ": cannot rename into place: " + std::strerror(errno);
             Discard();
-            pthread_sigmask(SIG_SETMASK, &before, nullptr);
+            ReleaseStops();
             return false;
         }
         ForgetPartial(temps[n - 1]);
         temps[n - 1].clear();
     }
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    ReleaseStops();
     // Volumes of an earlier, longer build of the same name.
     for (uint32_t n = (uint32_t)temps.size() + 1; n <= layout::kMaxVolumeCount; n++) {
         std::string stale = VolumePath(outPath, n);
-        struct stat st;
-        if (lstat(stale.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) break;
-        unlink(stale.c_str());
+        PathInfo st;
+        if (!PathStatNoFollow(stale, st) || !st.isFile) break;
+        RemoveFile(stale);
     }
     temps.clear();
     files.clear();

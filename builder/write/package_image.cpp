@@ -1,14 +1,12 @@
 // The package image: byte appenders, the sink, PackageWriter, ReadWholeFile.
 #include "write/package_image.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "format/package_layout.h"
+#include "os/os_files.h"
 
 void PutU32BE(Bytes& b, uint32_t v) {
     b.push_back((uint8_t)(v >> 24));
@@ -48,7 +46,7 @@ int Sink::ByteAt(uint64_t at) {
     if (at >= Size()) return -1;
     if (at >= flushed) return image[at - flushed];
     uint8_t b;
-    if (std::fflush(file) != 0 || pread(fileno(file), &b, 1, (off_t)at) != 1) return -1;
+    if (!ReadByteAt(file, at, b)) return -1;
     return b;
 }
 
@@ -109,11 +107,11 @@ void PackageWriter::Finish() {
 }
 
 bool ReadWholeFile(const std::string& path, Bytes& out) {
-    FILE* f = std::fopen(path.c_str(), "rb");
+    FILE* f = OpenFile(path, "rb");
     if (!f) return false;
     out.clear();
-    struct stat st;
-    if (fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode)) out.reserve((size_t)st.st_size);
+    uint64_t size;
+    if (OpenFileSize(f, size)) out.reserve((size_t)size);
     uint8_t buf[65536];
     size_t n;
     while ((n = std::fread(buf, 1, sizeof(buf), f)) > 0) out.insert(out.end(), buf, buf + n);

@@ -4,19 +4,15 @@
 #include "write/uninstaller_item.h"
 #include "write/executable_resources.h"
 
-#include <pthread.h>
-#include <signal.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "format/file_stream_layout.h"
 #include "format/package_layout.h"
 #include "write/language_sets.h"
 #include "write/toc_writer.h"
+#include "write/uninstall_entry.h"
 
 // ------------------------------------------------------------ the build
 
@@ -38,7 +34,9 @@ static void CollectInputs(const Project& project, const std::string& runtimePath
                                       r.plugin, r.uninstaller, r.imageLibrary, r.musicLibrary, r.music, r.background};
     for (const std::string& f : r.fonts) paths.push_back(f);
     for (const BitmapModel& b : r.bitmaps) paths.push_back(b.file);
-    for (const PageModel& p : r.pages) paths.push_back(p.templateFile);
+    for (const std::string& f : project.wizard.files) paths.push_back(f);
+    paths.push_back(r.downloader);
+    for (const PrerequisiteCarry& c : r.prerequisites) paths.push_back(c.file);
     for (const ResolvedFile& f : files)
         if (f.spec->storage != FileSpec::External) paths.push_back(f.sourcePath);
     std::pair<uint64_t, uint64_t> id;
@@ -66,13 +64,15 @@ bool BuildSetup(const Project& project, const std::string& runtimePath, const st
     PackageWriter w(std::move(runtime), exe);
     // The table of contents: twice sealed, addressed by header words 0 and 4.
     TocModel toc = project.toc;
+    AddUninstallEntry(toc, project, EstimatedSizeKb(files));
     Bytes sealedToc = SealTwiceReproducibly(WriteTocPlain(toc));
     w.SetWord(layout::hdr::kTocOffset, w.AppendPart(sealedToc));
     w.SetWord(layout::hdr::kTocLength, (uint32_t)sealedToc.size());
     AppendLanguageSets(w, project);
     std::string imageLibrary, musicLibrary;
     bool ok = ChooseMediaLibraries(project, runtimePath, imageLibrary, musicLibrary, error) &&
-              AppendResources(w, project, imageLibrary, musicLibrary, error);
+              AppendResources(w, project, imageLibrary, musicLibrary, error) &&
+              AppendPrerequisitePrograms(w, project, error);
     w.hasReserved = project.package.hasReserved;
     w.reserved = project.package.reserved;
     // The uninstaller before the file stream: a stream that spans volumes

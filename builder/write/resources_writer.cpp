@@ -7,6 +7,7 @@
 #include "format/resource_layout.h"
 #include "write/package_image.h"
 #include "project/project.h"
+#include "write/dialog_writer.h"
 
 namespace {
 
@@ -69,13 +70,11 @@ struct Writer {
     bool Background() {
         const ResourcesModel& r = p.resources;
         if (r.background.empty()) return true;
-        Bytes data;
-        if (!Read(r.background, data)) return false;
-        bool jpeg = data.size() >= 2 && data[0] == 0xFF && data[1] == 0xD8;
-        if (!jpeg && (data.size() < 2 || data[0] != 'B' || data[1] != 'M')) {
-            error = r.background + ": the background picture is neither a JPEG nor a Windows bitmap";
-            return false;
-        }
+        // A bitmap was read and rewritten with the project; a JPEG is taken
+        // as it is.
+        Bytes data = r.backgroundBitmap;
+        bool jpeg = data.empty();
+        if (jpeg && !Read(r.background, data)) return false;
         w.SetWord(rl::kPicturePresent, 1);
         if (jpeg) {
             w.SetWord(rl::kPictureKind, 0);
@@ -106,18 +105,25 @@ struct Writer {
     }
 
     bool Pages() {
-        const auto& pages = p.resources.pages;
+        const auto& pages = p.wizard.pages;
         if (pages.empty()) return true;
         Bytes all;
         for (const PageModel& m : pages) {
-            Bytes tpl;
-            if (!Read(m.templateFile, tpl)) return false;
-            Bytes one = PageRecordBytes(tpl, m.type, m.showOnce, m.condition);
+            Bytes one = PageRecordBytes(PageTemplateBytes(m), m.type, m.showOnce, m.condition);
             all.insert(all.end(), one.begin(), one.end());
         }
         w.SetWord(hdr::kPageCount, (uint32_t)pages.size());
         w.SetWord(hdr::kPageOffset, w.AppendPart(all));
         return true;
+    }
+
+    // The wizard image (template image id -1): one compressed item.
+    void WizardImage() {
+        const Bytes& bitmap = p.wizard.bitmap;
+        if (bitmap.empty()) return;
+        Bytes item = Compress(bitmap);
+        w.SetWord(hdr::kWizardImageOffset, w.AppendPart(item));
+        w.SetWord(hdr::kWizardImageSize, (uint32_t)item.size());
     }
 
     void Substitutions() {
@@ -134,9 +140,7 @@ struct Writer {
         if (list.empty()) return true;
         Bytes all;
         for (const BitmapModel& m : list) {
-            Bytes data;
-            if (!Read(m.file, data)) return false;
-            Bytes item = Compress(data);
+            Bytes item = Compress(m.data);
             PutU32BE(all, m.id);
             PutU32BE(all, (uint32_t)item.size());
             all.insert(all.end(), item.begin(), item.end());
@@ -203,6 +207,7 @@ Bytes PageRecordBytes(const Bytes& tpl, uint32_t type, bool showOnce, const Mayb
 bool AppendResources(PackageWriter& w, const Project& project, const std::string& imageLibrary,
                      const std::string& musicLibrary, std::string& error) {
     Writer r{w, project, error};
+    r.WizardImage();
     r.Substitutions();
     r.Slideshow();
     return r.Pages() && r.Bitmaps() && r.Fonts() && r.Library(imageLibrary, hdr::kImageLibPresent, hdr::kImageLibOffset) &&

@@ -1,11 +1,10 @@
 #include "write/runtime_check.h"
 
-#include <sys/stat.h>
-
 #include <cstdlib>
 #include <cstring>
 
 #include "format/package_layout.h"
+#include "os/os_files.h"
 
 namespace {
 
@@ -15,8 +14,8 @@ uint32_t Le32(const Bytes& b, size_t at) {
 }
 
 bool Exists(const std::string& p) {
-    struct stat st;
-    return stat(p.c_str(), &st) == 0;
+    PathInfo st;
+    return PathStat(p, st);
 }
 
 }  // namespace

@@ -1,8 +1,7 @@
 // The required space and the progress totals of the two installation types
 // (header words 200 to 228): the bytes of the files each type installs.
 // Slideshow images (A) and music (B) are 0 until the builder stores them.
-#include <sys/stat.h>
-
+#include "os/os_files.h"
 #include "project/files.h"
 #include "write/package_image.h"
 #include "format/package_layout.h"
@@ -11,8 +10,8 @@ void WriteSelectionTotals(PackageWriter& w, const std::vector<ResolvedFile>& fil
     namespace hdr = layout::hdr;
     uint64_t minimal = 0, typical = 0;
     for (const ResolvedFile& f : files) {
-        struct stat st;
-        uint64_t size = stat(f.sourcePath.c_str(), &st) == 0 ? (uint64_t)st.st_size : 0;
+        PathInfo st;
+        uint64_t size = PathStat(f.sourcePath, st) ? st.size : 0;
         if (f.spec->installTypes & 1) minimal += size;
         if (f.spec->installTypes & 2) typical += size;
     }

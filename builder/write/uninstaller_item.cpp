@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "os/os_paths.h"
 #include "project/files.h"
 #include "pe/build_options.h"
 #include "format/package_layout.h"
@@ -14,9 +15,7 @@ std::string UninstallerProgramFor(const Project& project, const std::string& run
     // resources (resources_writer.cpp).
     if (!project.resources.uninstaller.empty()) return "";
     if (const char* env = std::getenv("ZELVAN_UNINSTALLER")) return env;
-    size_t slash = runtimePath.find_last_of('/');
-    std::string dir = slash == std::string::npos ? "." : runtimePath.substr(0, slash);
-    return dir + "/zelvan-uninstall.exe";
+    return ParentFolder(runtimePath) + "/zelvan-uninstall.exe";
 }
 
 bool AppendUninstaller(PackageWriter& w, const Project& project, const std::string& runtimePath,

@@ -1,6 +1,7 @@
 // The prerequisite readers: folders, registry values, a file version.
 #include <windows.h>
 
+#include "foundation/state/setup_state.h"
 #include "fsutil/file_utils.h"
 #include "sysinfo/prerequisite_detect.h"
 #include "sysinfo/versions.h"
@@ -55,7 +56,7 @@ void DetectJavaVersion(ByteString& out) {
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\JavaSoft\\Java Runtime Environment", 0, KEY_READ, &runtime) !=
         ERROR_SUCCESS)
         return;
-    char current[51], micro[51];
+    char current[51], micro[51], home[261] = {};
     if (ReadText(runtime, "CurrentVersion", current, sizeof(current))) {
         out.Assign(current);
         HKEY version = nullptr;
@@ -64,7 +65,28 @@ void DetectJavaVersion(ByteString& out) {
                 out.AppendByte('.');
                 out.Append(micro);
             }
+            ReadText(version, "JavaHome", home, sizeof(home));
             RegCloseKey(version);
+            // The Windows 95 family: the micro version of the first version
+            // key installed in the same folder, when it is above 0.
+            if (g_Setup.OsVersion.PlatformId == VER_PLATFORM_WIN32_WINDOWS) {
+                char name[256];
+                for (DWORD i = 0; RegEnumKeyA(runtime, i, name, sizeof name) == ERROR_SUCCESS; i++) {
+                    HKEY other = nullptr;
+                    if (RegOpenKeyExA(runtime, name, 0, KEY_READ, &other) != ERROR_SUCCESS) continue;
+                    char otherHome[261], otherMicro[51];
+                    bool match = ReadText(other, "JavaHome", otherHome, sizeof(otherHome)) &&
+                                 ReadText(other, "MicroVersion", otherMicro, sizeof(otherMicro)) &&
+                                 lstrcmpiA(otherHome, home) == 0 && CompareVersions(otherMicro, "0") > 0;
+                    RegCloseKey(other);
+                    if (match) {
+                        out.Assign(current);
+                        out.AppendByte('.');
+                        out.Append(otherMicro);
+                        break;
+                    }
+                }
+            }
         }
     }
     RegCloseKey(runtime);

@@ -8,15 +8,6 @@
 
 namespace {
 
-// Smallest stored sizes, for bounding counts by the bytes left.
-const uint32_t kBindingMinBytes = 8;  // name length, control id
-uint32_t ControlMinBytes(uint32_t version) {
-    uint32_t n = 4 * 4 + 5 * 4 + 2 * 4 + 4 + 4;  // words, geometry, colours, text length, image id
-    if (version == 1) n += 4;
-    if (version >= 5) n += 4;
-    return n;
-}
-
 // A cursor over the template bytes: every read checks that its bytes are
 // there, and a failed read leaves the cursor where it was.
 struct Reader {
@@ -60,34 +51,44 @@ struct Reader {
     }
 };
 
+// Reads the fields of format/dialog_template.h in their order; the first
+// read that fails stops every later one.
+struct FieldReader {
+    Reader& r;
+    bool ok = true;
+    void Word(uint32_t& v, const char*) { ok = ok && r.U32(v); }
+    void Number(int32_t& v, const char*) { ok = ok && r.I32(v); }
+    void Half(uint16_t& v, const char*) { ok = ok && r.U16(v); }
+    void Text(ByteString& t, const char*) { ok = ok && r.Text(t); }
+    void Skip(const char*) {
+        uint32_t skipped;
+        ok = ok && r.U32(skipped);
+    }
+};
+
 bool ReadBindings(Reader& r, PtrArray& bindings) {
     uint32_t count;
-    if (!r.Count(count, kBindingMinBytes)) return false;
-    for (uint32_t i = 0; i < count; i++) {
+    if (!r.Count(count, dlg::kBindingMinBytes)) return false;
+    FieldReader f{r};
+    for (uint32_t i = 0; f.ok && i < count; i++) {
         ValueBinding* b = new ValueBinding;
         bindings.Insert(b, -1);
-        if (!r.Text(b->Name) || !r.U32(b->ControlId)) return false;
+        dlg::TemplateBindingFields(*b, f);
     }
-    return true;
+    return f.ok;
 }
 
 bool ReadHeader(Reader& r, TemplateHeader& h) {
-    return r.U32(h.Style) && r.U32(h.ExStyle) && r.U32(h.PageFlags) && r.U32(h.PageId) && r.U32(h.Alignment) &&
-           r.I32(h.X) && r.I32(h.Y) && r.I32(h.Width) && r.I32(h.Height) && r.U16(h.FontSize) &&
-           r.U16(h.FontFlags) && r.Text(h.FontFace) && r.Text(h.Caption);
+    FieldReader f{r};
+    dlg::TemplateHeaderFields(h, f);
+    return f.ok;
 }
 
 bool ReadControl(Reader& r, uint32_t version, TemplateControl& c) {
-    uint32_t skipped, image;
-    if (!(r.U32(c.Style) && r.U32(c.ExStyle) && r.U32(c.Kind) && r.U32(c.Subtype))) return false;
-    if (version == 1 && !r.U32(skipped)) return false;
-    if (!(r.U32(c.Id) && r.I32(c.X) && r.I32(c.Y) && r.I32(c.Width) && r.I32(c.Height) && r.U32(c.TextColour) &&
-          r.U32(c.BackColour)))
-        return false;
-    if (version >= 5 && !r.U32(c.Action)) return false;
-    if (!r.Text(c.Text) || !r.U32(image)) return false;
-    c.ImageId = (int32_t)image;
-    if (version < 4 && c.Kind == kKindListBox) {
+    FieldReader f{r};
+    dlg::TemplateControlFields(c, version, f);
+    if (!f.ok) return false;
+    if (version < dlg::kFirstVersionWithListColours && c.Kind == kKindListBox) {
         c.TextColour = kColourWindowText;
         c.BackColour = kColourWindow;
     }
@@ -147,13 +148,13 @@ void PageTemplate::Clear() {
 // negative code with `out` empty; never reads outside data.Data[0..Length).
 int32_t ParseTemplate(const ByteString& data, PageTemplate& out, const TemplatePreparation* prep) {
     out.Clear();
-    if (!data.StartsWith("RTT")) return kTemplateBadMagic;
-    Reader r{data, 3};
+    if (!data.StartsWith(dlg::kMagic)) return kTemplateBadMagic;
+    Reader r{data, dlg::kMagicLength};
     bool ok = r.U32(out.Header.Version);
-    if (ok && out.Header.Version >= 3) ok = ReadBindings(r, out.Bindings);
+    if (ok && out.Header.Version >= dlg::kFirstVersionWithBindings) ok = ReadBindings(r, out.Bindings);
     ok = ok && ReadHeader(r, out.Header);
     uint32_t count = 0;
-    ok = ok && r.Count(count, ControlMinBytes(out.Header.Version));
+    ok = ok && r.Count(count, dlg::ControlMinBytes(out.Header.Version));
     for (uint32_t i = 0; ok && i < count; i++) {
         TemplateControl* c = new TemplateControl;
         out.Controls.Insert(c, -1);

@@ -1,21 +1,6 @@
 // The dialog templates of the wizard pages: the reader and the plain
-// structure it fills. Every integer of a template is big-endian:
-//
-//   0       "RTT"
-//   3       u32 version (1..5 are read differently; below)
-//   7       version >= 3 only: u32 binding count B, then B times
-//             u32 name length | name bytes | u32 control id
-//   p       9 x u32: style, extended style, page flags, page id, alignment,
-//             x offset, y offset, width, height
-//   p+36    u16 font size (points) | u16 font flags (bit 0 bold, bit 1 italic)
-//   p+40    u32 length | font face; u32 length | caption
-//   then    u32 control count C, then C control records:
-//             u32 style, extended style, kind, subtype
-//             version 1 only: one u32, skipped
-//             u32 id, x, y, width, height (pixels at 96 dpi)
-//             u32 text colour, background colour
-//             version >= 5 only: u32 action word
-//             u32 text length | text bytes | u32 image id
+// structure it fills. The byte layout, the kinds, colours and the field
+// order are in format/dialog_template.h (shared with the builder).
 //
 // A template that ends before its last field is damaged: nothing is read
 // past the end, and every count and length is checked against the bytes
@@ -29,6 +14,7 @@
 
 #include <cstdint>
 
+#include "format/dialog_template.h"
 #include "foundation/byte_string.h"
 #include "foundation/ptr_array.h"
 
@@ -39,40 +25,6 @@ enum : int32_t {
     kTemplateDamaged = -3,   // ends early, or a count or length exceeds the bytes left
     kTemplateNoPage = -4,    // no page record of the type asked for
 };
-
-// Control kinds.
-enum : uint32_t {
-    kKindNone = 0,
-    kKindStatic = 1,
-    kKindButton = 2,
-    kKindCheckBox = 3,
-    kKindRadio = 4,
-    kKindEdit = 5,
-    kKindRichEdit = 6,
-    kKindListBox = 7,
-    kKindComboBox = 8,
-    kKindGroup = 9,
-    kKindListView = 10,
-    kKindTreeView = 11,
-    kKindProgress = 12,
-    kKindIpAddress = 13,
-};
-static const uint32_t kStaticClearedText = 2;  // kind 1 subtype whose text is cleared
-static const uint32_t kStaticIcon = 3;
-static const uint32_t kStaticBitmap = 4;
-
-// Special colour values (converted when a template is prepared) and the
-// transparent background (kept as it is).
-static const uint32_t kColourWindowText = 0x1000000u;
-static const uint32_t kColourWindow = 0x2000000u;
-static const uint32_t kColourButtonFace = 0x3000000u;
-static const uint32_t kColourTransparent = 0x4000000u;
-
-// The engine's own bit of a control's extended style (required field,
-// bold static).
-static const uint32_t kExStyleEngineBit = 0x80000000u;
-
-static const uint32_t kLastTemplateVersion = 5;
 
 // One value binding: the variable `Name` takes the value of control
 // `ControlId` when the page is left.

@@ -33,11 +33,15 @@ project first one/a.txt:a.txt one/b.txt:b.txt
 project second two/a.txt:a.txt 'two/extra/c.txt:extra\\c.txt'
 # A reinstallation that fails after its log was merged into the first one's
 # uninstaller (an abort action of phase 11): a new file in a new folder, a
-# new key with a value, and a value in the first one's key.
+# new key with a value, and a value in the first one's key. It writes no
+# Add or Remove Programs entry: its rollback would delete the values it had
+# written over the first one's entry (a rollback keeps no earlier data of a
+# value; docs/project-file.md, "The Add or Remove Programs entry").
 cat > "$SCRATCH/aborted.toml" <<'T'
 [product]
 name = "Fault Reinstall"
 install_dir = "<ProgramFiles>\\Fault Reinstall"
+uninstall_entry = false
 [[files]]
 source = "two/extra/c.txt"
 target = "<InstallDir>\\aborted\\c.txt"

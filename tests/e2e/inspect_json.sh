@@ -74,6 +74,12 @@ rows = [
     ("registry values", [unquote(v) for v in re.findall(r'^ +value "(.*?)" = ', text, re.M)],
      [v["name"] for r in doc["registry"] for k in r["subkeys"] for v in k["values"]]),
     ("registry key with a tab", "Software\\Inspect\\Tab\tKey", doc["registry"][1]["subkeys"][0]["name"]),
+    # The default wizard: the progress page, its controls by kind and id.
+    ("page types", re.findall(r"^    #\d+ \S+ \(type (\d+)\)", text, re.M), [str(p["type"]) for p in doc["pages"]]),
+    ("page controls", re.findall(r"^      control #\d+: .*?, kind (\w+), .*?, id (\d+),", text, re.M),
+     [(c["kind"], str(c["id"])) for p in doc["pages"] for c in p["controls"]]),
+    ("progress bars", [("progress", "10"), ("progress", "11")],
+     [(c["kind"], str(c["id"])) for p in doc["pages"] for c in p["controls"] if c["kind"] == "progress"]),
 ]
 bad = [(what, a, b) for what, a, b in rows if a != b]
 for what, a, b in bad:

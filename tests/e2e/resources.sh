@@ -22,13 +22,23 @@ d = sys.argv[1]
 r = random.Random(7)
 def put(name, head, n):
     open(os.path.join(d, name), 'wb').write(head + bytes(r.randrange(256) for _ in range(n)))
-put('a.bmp', b'BM', 900)
-put('b.bmp', b'BM', 300)
+# Bitmaps in the plain form the builder stores byte for byte: "BM", a
+# 40-byte header, the colour table, the rows (builder/project/bitmap_rewrite.h).
+def bitmap(name, width, height, bits, colours):
+    stride = (width * bits + 31) // 32 * 4
+    offset = 54 + 4 * colours
+    head = b'BM' + (offset + stride * height).to_bytes(4, 'little') + bytes(4) + offset.to_bytes(4, 'little')
+    info = b''.join(v.to_bytes(n, 'little') for v, n in ((40, 4), (width, 4), (height, 4), (1, 2), (bits, 2),
+                    (0, 4), (stride * height, 4), (0, 4), (0, 4), (colours, 4), (0, 4)))
+    table = b''.join(bytes((r.randrange(256), r.randrange(256), r.randrange(256), 0)) for _ in range(colours))
+    open(os.path.join(d, name), 'wb').write(head + info + table + bytes(r.randrange(256) for _ in range(stride * height)))
+bitmap('a.bmp', 17, 13, 24, 0)
+bitmap('b.bmp', 9, 5, 8, 16)
 put('back.jpg', b'\xff\xd8\xff\xe0', 700)
 put('theme.mp3', b'ID3', 1500)
 put('setup.ttf', b'\x00\x01\x00\x00', 2000)
 # A page template of one static text, bytes from the format of
-# runtime/wizard/template.h (the builder refuses a damaged one).
+# format/dialog_template.h (the builder refuses a damaged one).
 def u32(v): return (v & 0xFFFFFFFF).to_bytes(4, 'big')
 def text(t): return u32(len(t)) + t
 page = b'RTT' + u32(5) + u32(0) + b''.join(u32(v) for v in (0x90C80000, 0, 0, 2, 0, 0, 0, 500, 360))
@@ -65,9 +75,11 @@ file = "fixtures/a.bmp"
 [[resources.bitmap]]
 id = 2
 file = "fixtures/b.bmp"
-[[resources.page]]
+[[wizard.page]]
+type = "progress"
+[[wizard.page]]
+type = "uninstaller"
 template = "fixtures/welcome.bin"
-type = 2
 T
 }
 
@@ -88,6 +100,9 @@ project plugin_record.dll test_musiclib.dll > "$SCRATCH/full.toml"
 "$BUILDER" inspect "$SCRATCH/full.exe" > "$SCRATCH/full.txt"
 grep -q '^  plug-in DLL: compressed item' "$SCRATCH/full.txt" || fail "inspect shows the plug-in DLL"
 grep -q '^  background picture: JPEG (raw)' "$SCRATCH/full.txt" || fail "inspect shows the JPEG picture"
+grep -q '^    #2 uninstaller (type 14), .* template 139 bytes$' "$SCRATCH/full.txt" || fail "inspect shows the template file's page"
+grep -q '^      control #1: .*kind static, subtype text, id 1001, .*text "Welcome", image none' "$SCRATCH/full.txt" \
+  || fail "inspect decodes the template file's control"
 
 # --- wizard mode: everything is unpacked --------------------------------
 fresh_record

@@ -18,6 +18,7 @@
 #include "package/resource_records.h"
 #include "write/package_writer.h"
 #include "project/project.h"
+#include "bitmap_bytes.h"
 #include "template_bytes.h"
 #include "test_files.h"
 
@@ -89,8 +90,9 @@ const Bytes kImageLib = Noise(3, 700, {'M', 'Z'});
 const Bytes kMusicLib = Noise(4, 900, {'M', 'Z'});
 const Bytes kMusic = Noise(5, 1200, {'I', 'D', '3'});
 const Bytes kJpeg = Noise(6, 800, {0xFF, 0xD8, 0xFF, 0xE0});
-const Bytes kBitmapA = Noise(7, 600, {'B', 'M'});
-const Bytes kBitmapB = Noise(8, 64, {'B', 'M'});
+// Bitmaps in the plain form, which the builder stores byte for byte.
+const Bytes kBitmapA = bitmapbytes::Plain(13, 11, 24, 0, 7);
+const Bytes kBitmapB = bitmapbytes::Plain(5, 3, 8, 4, 8);
 const Bytes kFont = Noise(9, 1500, {0, 1, 0, 0});
 // Page templates as the setup reads them (tests/host/template_bytes.h).
 Bytes TemplateFile(const templatebytes::Bytes& t) { return Bytes(t.b.begin(), t.b.end()); }
@@ -115,14 +117,16 @@ file = "a.bmp"
 [[resources.bitmap]]
 id = 4294967295
 file = "b.bmp"
-[[resources.page]]
+[[wizard.page]]
 template = "welcome.bin"
-type = 2
-[[resources.page]]
+type = "welcome"
+[[wizard.page]]
 template = "custom.bin"
 type = 15
 show_once = true
 condition = { os = ["xp"], match = "any", compare = [["<IsAdmin>", "==", "1"]] }
+[[wizard.page]]
+type = "progress"
 )";
 
 TEST_F(ResourcesTest, EveryKindRoundTrips) {
@@ -158,7 +162,7 @@ TEST_F(ResourcesTest, EveryKindRoundTrips) {
 
     PtrArray pages;
     ASSERT_EQ(ReadPageRecords(path, (int32_t)Word(hdr::kPageCount), Word(hdr::kPageOffset), pages), kRecordsOk);
-    ASSERT_EQ(pages.Count, 2);
+    ASSERT_EQ(pages.Count, 3);
     const PageRecord* a = (const PageRecord*)pages.At(0);
     const PageRecord* b = (const PageRecord*)pages.At(1);
     EXPECT_EQ(Bytes(a->Template.Data, a->Template.Data + a->Template.Length), kTemplateA);
@@ -173,6 +177,7 @@ TEST_F(ResourcesTest, EveryKindRoundTrips) {
     EXPECT_EQ(b->condition->count, 1u);
     EXPECT_EQ(std::string(b->condition->comparisons[0].left.CStr()), "<IsAdmin>");
     EXPECT_EQ(std::string(b->condition->comparisons[0].right.CStr()), "1");
+    EXPECT_EQ(((const PageRecord*)pages.At(2))->Type, 13u);
     FreePageRecords(pages);
 
     PtrArray subst;
@@ -214,10 +219,16 @@ TEST_F(ResourcesTest, EveryKindRoundTrips) {
 TEST_F(ResourcesTest, NoResourcesLeaveTheirWordsZero) {
     std::string error;
     ASSERT_TRUE(Build("[product]\nname = \"Bare\"\n", error)) << error;
-    for (uint32_t w : {hdr::kPageCount, hdr::kSubstitutionWords, hdr::kBitmapCount, hdr::kFontCount,
-                       hdr::kImageLibPresent, hdr::kMusicLibPresent, hdr::kPluginPresent, hdr::kMusicPresent,
+    for (uint32_t w : {hdr::kWizardImageOffset, hdr::kWizardImageSize, hdr::kSubstitutionWords,
+                       hdr::kBitmapCount, hdr::kFontCount, hdr::kImageLibPresent, hdr::kMusicLibPresent, hdr::kPluginPresent, hdr::kMusicPresent,
                        layout::res::kPicturePresent, hdr::kSlideshowCount})
         EXPECT_EQ(Word(w), 0u) << w;
+    // The page list is the default one: the progress page alone.
+    PtrArray pages;
+    ASSERT_EQ(ReadPageRecords(exe.c_str(), (int32_t)Word(hdr::kPageCount), Word(hdr::kPageOffset), pages), kRecordsOk);
+    ASSERT_EQ(pages.Count, 1);
+    EXPECT_EQ(((const PageRecord*)pages.At(0))->Type, 13u);
+    FreePageRecords(pages);
     // The uninstaller is the exception: zelvan-uninstall.exe from beside the
     // runtime, which the runtime's codec expands byte for byte.
     ASSERT_NE(Word(hdr::kUninstallerSize), 0u);
@@ -320,6 +331,17 @@ TEST_F(ResourcesTest, PlainBitmapNeverPassesForAJpeg) {
         if (zeros == 32) at = i - 16;
     }
     ASSERT_NE(at, 0u) << "no run of zero bytes in the runtime";
+    // A plain bitmap's size is 54 + 4 x colours + stride x rows: 2 more than
+    // a multiple of 4. An 8-bit bitmap of that exact size, with 1 to 256
+    // colours and a stride of 4 or more.
+    at += (2 - at % 4 + 4) % 4;  // still inside the run of zeros
+    uint32_t width = 0, height = 0, colours = 0;
+    for (uint32_t w = 4; !width && w <= 4096; w += 4)
+        for (uint32_t n = 1; n <= 256 && !width; n++) {
+            int64_t rest = (int64_t)at - 54 - 4 * n;
+            if (rest > 0 && rest % w == 0 && rest / w <= 32768) width = w, height = (uint32_t)(rest / w), colours = n;
+        }
+    ASSERT_NE(width, 0u) << "no bitmap of " << at << " bytes";
     runtime[at] = 0xFF;
     runtime[at + 1] = 0xD8;
     std::string runtimeCopy = dir.path + "/runtime.exe";
@@ -335,7 +357,8 @@ TEST_F(ResourcesTest, PlainBitmapNeverPassesForAJpeg) {
             else unsetenv("ZELVAN_RUNTIME");
         }
     } restore{was != nullptr, saved};
-    Bytes bitmap = Noise(12, at, {'B', 'M'});
+    Bytes bitmap = bitmapbytes::Plain(width, height, 8, colours, 12);
+    ASSERT_EQ(bitmap.size(), at);
     Put("collide.bmp", bitmap);
     std::string error;
     ASSERT_TRUE(Build("[product]\nname = \"C\"\n[resources]\nbackground = \"collide.bmp\"\n"
@@ -360,7 +383,8 @@ TEST_F(ResourcesTest, TruncatedRecordsAreDamaged) {
     std::string error;
     ASSERT_TRUE(Build("[product]\nname = \"T\"\n[resources]\nslideshow = [\"x.bmp\"]\n"
                       "[[resources.bitmap]]\nid = 1\nfile = \"a.bmp\"\n"
-                      "[[resources.page]]\ntemplate = \"welcome.bin\"\ntype = 2\n",
+                      "[[wizard.page]]\ntemplate = \"welcome.bin\"\ntype = \"welcome\"\n"
+                      "[[wizard.page]]\ntype = \"progress\"\n",
                       error))
         << error;
     Bytes image = ReadFile(exe);
@@ -425,15 +449,15 @@ TEST_F(ResourcesTest, PageTemplatesAreCheckedAtBuildTime) {
         Put("t.bin", Bytes(c.bytes.begin(), c.bytes.end()));
         std::remove((dir.path + "/setup.exe").c_str());
         std::string error;
-        bool built = Build("[product]\nname = \"T\"\n[resources]\n[[resources.page]]\n"
-                           "template = \"t.bin\"\ntype = 2\n",
+        bool built = Build("[product]\nname = \"T\"\n[[wizard.page]]\n"
+                           "template = \"t.bin\"\ntype = \"welcome\"\n[[wizard.page]]\ntype = \"progress\"\n",
                            error);
         if (!c.reason) {
             EXPECT_TRUE(built) << error;
             continue;
         }
         EXPECT_FALSE(built);
-        EXPECT_NE(error.find("project.toml:5:12: template \"t.bin\": " + std::string(c.reason)), std::string::npos)
+        EXPECT_NE(error.find("project.toml:4:12: template \"t.bin\": " + std::string(c.reason)), std::string::npos)
             << error;
         EXPECT_FALSE(FileExists(dir.path + "/setup.exe"));
     }
@@ -451,7 +475,7 @@ TEST_F(ResourcesTest, ProjectErrorsNameTheLine) {
         {"substitutions = [[1]]\n", "[image id, replacement id]"},
         {"background_storage = \"raw\"\n", "background_storage"},
         {"unknown = 1\n", "unknown"},
-        {"[[resources.page]]\ntype = 2\n", "template"},
+        {"[[resources.page]]\ntype = 2\n", "page templates are listed in [[wizard.page]]"},
     };
     for (const Case& c : cases) {
         std::string error;

@@ -15,7 +15,9 @@
 #include "text/variables.h"
 #include "write/package_writer.h"
 #include "project/project.h"
+#include "write/files_stream.h"
 #include "write/toc_writer.h"
+#include "write/uninstall_entry.h"
 
 namespace {
 
@@ -111,7 +113,12 @@ TEST_F(TocRoundTrip, EveryListAndSettingReadsBackFieldForField) {
     std::string error, out = Dir() + "/full.exe";
     ASSERT_TRUE(Build(FullProject(), out, p, error)) << error;
     ASSERT_EQ(ReadTocFrom(out.c_str()), kTocOk);
-    const TocModel& m = p.toc;
+    // The package's registry trees: the project's and the builder's own
+    // Add or Remove Programs entry, added as the writer adds it.
+    std::vector<ResolvedFile> files;
+    ASSERT_TRUE(ResolveProjectFiles(p, out, files, error)) << error;
+    TocModel m = p.toc;
+    AddUninstallEntry(m, p, EstimatedSizeKb(files));
     const Toc& t = g_Setup.Toc;
 
     // Every list is non-empty in this project.
@@ -124,7 +131,7 @@ TEST_F(TocRoundTrip, EveryListAndSettingReadsBackFieldForField) {
         items += CountItems(m.trees[i]);
     }
     EXPECT_EQ(g_Setup.RegistryItemCounter, items);
-    EXPECT_EQ(items, 13u);
+    EXPECT_EQ(items, 13u + 9u);  // the entry: its key and 8 values
 
     ASSERT_EQ(t.Shortcuts.Count, (int32_t)m.shortcuts.size());
     for (size_t i = 0; i < m.shortcuts.size(); i++) {
@@ -259,7 +266,7 @@ TEST_F(TocRoundTrip, ProjectValuesReachTheRightSettings) {
 TEST_F(TocRoundTrip, AnEmptyPackageReadsAsEmpty) {
     Project p;
     std::string error, out = Dir() + "/empty.exe";
-    ASSERT_TRUE(Build(WriteProject("empty.toml", "[product]\nname = \"E\"\n[options]\nreplace_in_use_at_restart = false\n"),
+    ASSERT_TRUE(Build(WriteProject("empty.toml", "[product]\nname = \"E\"\nuninstall_entry = false\n[options]\nreplace_in_use_at_restart = false\n"),
                       out, p, error)) << error;
     ASSERT_EQ(ReadTocFrom(out.c_str()), kTocOk);
     const Toc& t = g_Setup.Toc;

@@ -505,6 +505,27 @@ TEST_F(PageEngine, ImageStripFrames) {
     SelectObject(dc, old);
     DeleteObject(b);
     DeleteDC(dc);
+
+    // hover: the mouse over the button makes it hot (no hand cursor for a
+    // button); a move over the page elsewhere takes it back
+    wide->Hot = 0;
+    narrow->Hot = 0;
+    SendMessageA(main, WM_SETCURSOR, (WPARAM)wide->Window, MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    EXPECT_EQ(1u, wide->Hot & 1);
+    EXPECT_EQ(wide, page->Hovered);
+    EXPECT_EQ(kHoverOverItem | kHoverIsButton, page->HoverFlags & (kHoverOverItem | kHoverIsButton));
+    SendMessageA(main, WM_MOUSEMOVE, 0, MAKELPARAM(page->OffsetX + 200, page->OffsetY + 150));
+    EXPECT_EQ(0u, wide->Hot & 1);
+    EXPECT_EQ(nullptr, page->Hovered);
+    // a click on a hot button clears its hot state
+    SendMessageA(main, WM_SETCURSOR, (WPARAM)narrow->Window, MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    EXPECT_EQ(1u, narrow->Hot & 1);
+    SendMessageA(main, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(page->OffsetX + 45, page->OffsetY + 15));
+    EXPECT_EQ(0u, narrow->Hot & 1);
+    // a disabled button does not become hot
+    EnableWindow(wide->Window, FALSE);
+    SendMessageA(main, WM_SETCURSOR, (WPARAM)wide->Window, MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    EXPECT_EQ(0u, wide->Hot & 1);
     ClosePage(page, true);
 }
 
@@ -728,6 +749,75 @@ TEST_F(PageEngine, PluginSeesMessagesFirst) {
     CloseHandle(f);
     std::string calls(buffer, n);
     EXPECT_NE(std::string::npos, calls.find("message=273 wParam=2 lParam=0 page=77")) << calls;
+}
+
+// A file browse button: the open-file dialog, and the chosen path sent to
+// the control named in the action word's high half.
+struct BrowseWatch {
+    HWND owner;
+    std::string file;
+    bool answered = false;
+};
+BOOL CALLBACK FindFileNameEdit(HWND child, LPARAM out) {
+    char cls[32] = {};
+    GetClassNameA(child, cls, sizeof cls);
+    if (lstrcmpiA(cls, "Edit") == 0 && IsWindowVisible(child)) {
+        *(HWND*)out = child;
+        return FALSE;
+    }
+    return TRUE;
+}
+DWORD WINAPI AnswerOpenFile(void* p) {
+    BrowseWatch* w = (BrowseWatch*)p;
+    HWND box = nullptr;
+    for (int i = 0; i < 200 && !w->answered; i++) {
+        Sleep(50);
+        box = FindWindowA("#32770", nullptr);
+        if (!box || !IsWindowVisible(box)) continue;
+        Sleep(300);
+        HWND edit = nullptr;
+        EnumChildWindows(box, FindFileNameEdit, (LPARAM)&edit);  // the file name field
+        if (!edit) continue;
+        SendMessageA(edit, WM_SETTEXT, 0, (LPARAM)w->file.c_str());
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+        w->answered = true;
+    }
+    // never leave the test waiting on a dialog
+    for (int i = 0; i < 40; i++) {
+        Sleep(100);
+        HWND left = FindWindowA("#32770", nullptr);
+        if (!left || !IsWindowVisible(left)) break;
+        if (i >= 20) PostMessageA(left, WM_COMMAND, IDCANCEL, 0);
+    }
+    return 0;
+}
+
+TEST_F(PageEngine, FileBrowseButtonFillsItsTarget) {
+    g_Setup.Toc.BackgroundOptions = kBgEnabled;
+    std::string folder = wintest::ScratchFolder("browse");
+    std::string file = folder + "chosen.txt";
+    wintest::WriteFile(file, "x");
+    std::vector<Ctl> controls = {
+        {kChild | ES_AUTOHSCROLL, 0, 5, 0, 1003, 10, 10, 200, 20, 0x000000, 0x2000000, 0, "", -2},
+        {kChild | BS_PUSHBUTTON, 0, 2, 0, 1030, 220, 10, 75, 23, 0x000000, 0x3000000, (1003u << 16) | 2u, "Browse",
+         -2},
+    };
+    AddRecord(Template(kOnMain, 0, 0, 300, 200, "Browse", {}, controls));
+    RecordingPage* page = new RecordingPage;
+    ASSERT_EQ(kPageBuilt, BuildPage(page, kPageType, main, (HINSTANCE)g_Setup.ModuleInstance, nullptr));
+    BrowseWatch watch;
+    watch.owner = main;
+    watch.file = file;
+    HANDLE thread = CreateThread(nullptr, 0, AnswerOpenFile, &watch, 0, nullptr);
+    HWND button = Item(page, 1030);
+    EXPECT_EQ(1, SendMessageA(main, WM_COMMAND, MAKEWPARAM(1030, BN_CLICKED), (LPARAM)button));
+    WaitForSingleObject(thread, 15000);
+    CloseHandle(thread);
+    EXPECT_TRUE(watch.answered);
+    for (uint32_t id : page->commands) EXPECT_NE(1030u, id);  // a browse button's click ends there
+    EXPECT_FALSE(page->commands.empty());  // the target's own change notices do reach the page
+    EXPECT_EQ(0, lstrcmpiA(file.c_str(), TextOf(Item(page, 1003)).c_str())) << TextOf(Item(page, 1003));
+    ClosePage(page, true);
 }
 
 TEST_F(PageEngine, TemplateFailuresAndTheClosingPageHook) {

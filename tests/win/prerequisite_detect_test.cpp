@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "foundation/state/setup_state.h"
 #include "sysinfo/prerequisite_detect.h"
 #include "sysinfo/versions.h"
 
@@ -86,6 +87,30 @@ TEST(PrerequisiteDetect, JavaAndDataAccessFromTheRegistry) {
     f.Java = have.c_str();
     EXPECT_FALSE(PrerequisiteMissing(kPrereqJava, "1.4.2", f));
     EXPECT_TRUE(PrerequisiteMissing(kPrereqJava, "1.10", f));  // bytes would call 1.4.2 newer
+    // The Windows 95 family: the first version key in the same folder with a
+    // micro version above 0 gives it.
+    HKEY a = nullptr, b = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(key, "1.4", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &sub, nullptr), ERROR_SUCCESS);
+    SetText(sub, "JavaHome", "C:\\Java\\J14");
+    SetText(sub, "MicroVersion", "0");
+    RegCloseKey(sub);
+    ASSERT_EQ(RegCreateKeyExA(key, "1.4.0_01", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &a, nullptr), ERROR_SUCCESS);
+    SetText(a, "JavaHome", "C:\\Java\\Other");
+    SetText(a, "MicroVersion", "7");
+    ASSERT_EQ(RegCreateKeyExA(key, "1.4.1", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &b, nullptr), ERROR_SUCCESS);
+    SetText(b, "JavaHome", "c:\\java\\j14");
+    SetText(b, "MicroVersion", "1");
+    RegCloseKey(a);
+    RegCloseKey(b);
+    DetectJavaVersion(java);
+    EXPECT_EQ(Str(java), "1.4.0") << "the NT family reads only the current version's key";
+    uint32_t platform = g_Setup.OsVersion.PlatformId;
+    g_Setup.OsVersion.PlatformId = 1;
+    DetectJavaVersion(java);
+    g_Setup.OsVersion.PlatformId = platform;
+    EXPECT_EQ(Str(java), "1.4.1") << "the 95 family: the key in the same folder (letter case aside)";
+    RegDeleteKeyA(key, "1.4.0_01");
+    RegDeleteKeyA(key, "1.4.1");
     SetText(key, "CurrentVersion", "1.10.0");  // two dots: taken as it is
     DetectJavaVersion(java);
     EXPECT_EQ(Str(java), "1.10.0");

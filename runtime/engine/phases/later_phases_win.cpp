@@ -6,9 +6,7 @@
 
 // The music and slideshow conversion: runtime/engine/phases/media_conversion_win.cpp.
 
-// The prerequisite step lands with the prerequisites work (no issue filed
-// yet); until then a package's prerequisites are not detected.
-void RunPrerequisiteStep() {}
+// The prerequisite step: runtime/engine/phases/prerequisites_win.cpp.
 
 // The slideshow lands with the music and slideshow work (no issue filed
 // yet); with no slide names loaded the run never asks for a step.

@@ -157,6 +157,8 @@ struct SetupState {
     void* WizardBitmap = nullptr;   // the shared wizard bitmap (HBITMAP), graphics
     int32_t CurrentPageIndex = -1;  // wizard: index into Res.Pages, -1 before the first page
     uint8_t SystemCheckResults[56] = {};  // system-check block handed to EntryPoint5
+    ByteString SystemReport;              // the report's rows (engine/phases/system_report.h)
+    bool SystemReportCollected = false;   // collected once per run
 
     // Message n of the loaded language set, or `fallback` when the package
     // leaves it empty (or none is loaded yet).

@@ -1,6 +1,7 @@
 // Test fixture: records how it was started.
 //
-// Appends two lines to "started.txt" beside the executable: "cmd=" and the
+// Appends two lines to "started.txt" beside the executable (or to the file
+// that the environment variable RECORD_START_LOG names): "cmd=" and the
 // exact command line, "cwd=" and the current folder. With "/sleep=N"
 // anywhere in its command line it then waits N milliseconds before it ends
 // (a program that runs for a while). Exit code 0.
@@ -14,6 +15,8 @@ int main() {
     GetModuleFileNameA(nullptr, log, MAX_PATH);
     char* slash = strrchr(log, '\\');
     if (slash) lstrcpyA(slash + 1, "started.txt");
+    // A program run from a folder that is removed afterwards logs elsewhere.
+    GetEnvironmentVariableA("RECORD_START_LOG", log, MAX_PATH);
     char cwd[MAX_PATH] = {};
     GetCurrentDirectoryA(MAX_PATH, cwd);
     const char* cmd = GetCommandLineA();
