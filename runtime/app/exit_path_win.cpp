@@ -8,11 +8,10 @@
 #include "foundation/state/setup_state.h"
 #include "package/resources.h"
 #include "uninstall/uninstall_log.h"
-#include "wizard/page_engine.h"
 
 void ExitSetup(int) {
     RunExitHook(ExitCodeFor(false));  // 0. test programs see every exit
-    DestroyClosingPage(true);  // 1. the page that waits to be destroyed (wizard)
+    RunWizardPageCleanup();  // 1. the wizard's pages (the one waiting to be destroyed first)
     // 2. close the codec's output when in the file phase (codec)
     if (g_Setup.CodecOutput) {
         FileClose(g_Setup.CodecOutput);

@@ -27,6 +27,12 @@ int32_t PumpOneMessage();
 // the plug-in and the libraries, every extracted file, the wizard bitmap.
 // Returns 1.
 int32_t Cleanup();
+// The wizard's pages, destroyed by the clean-up's first step and by the
+// exit path: start-up installs the wizard's destroyer when it runs the
+// wizard (a hook, so that the uninstaller, which shares the clean-up, does
+// not carry the page engine). Null: nothing to destroy.
+void SetWizardPageCleanup(void (*destroyPages)());
+void RunWizardPageCleanup();
 
 // --- portable parts (initialize.cpp) ---
 

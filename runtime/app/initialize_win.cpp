@@ -1,4 +1,5 @@
-// Start-up's folders, early checks, initialisation, message loop and clean-up.
+// Start-up's folders, early checks, initialisation and the message loop
+// (the clean-up is in cleanup_win.cpp, which the uninstaller shares).
 #include <windows.h>
 
 #include "app/initialize.h"
@@ -18,7 +19,6 @@
 #include "update/previous_install.h"
 #include "wizard/main_window.h"
 #include "wizard/page_engine.h"
-#include "wizard/wizard.h"
 
 namespace {
 
@@ -190,17 +190,4 @@ int32_t MessageLoop() {
         DispatchMessageA(&msg);
     }
     return msg.message == WM_QUIT ? (int32_t)msg.wParam : 0;
-}
-
-int32_t Cleanup() {
-    SetupState& s = g_Setup;
-    DestroyWizardPages();  // 1. the active page and the one waiting to be destroyed
-    s.ActivePage = nullptr;
-    DestroyBackground();
-    CloseInitialisingBox();
-    ReleaseResources();  // libraries, plug-in, slides, bitmaps, fonts, extracted files
-    DeleteKeptFiles();   // the abort path has put them back already
-    if (s.WizardBitmap) DeleteObject((HGDIOBJ)s.WizardBitmap);
-    s.WizardBitmap = nullptr;
-    return 1;
 }

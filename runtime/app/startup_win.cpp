@@ -181,6 +181,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     // for the restart (the finish page does so too; the list is emptied),
     // and in launcher mode runs the inner installer.
     InitWizard();
+    SetWizardPageCleanup(DestroyWizardPages);
     SetShutdownCleanup(FullCleanup);
     WizardGoNext();
     int32_t quit = MessageLoop();

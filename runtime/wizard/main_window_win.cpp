@@ -100,8 +100,22 @@ bool KeptFromPage(UINT message, LPARAM lParam) {
            message == WM_DISPLAYCHANGE || (message == kMsgShowPage && lParam == kShowPageMarker);
 }
 
+// Whether a page is drawn on the main window: the active one, or one being
+// built or initialised (it becomes active only once it is built, and its
+// WM_INITDIALOG comes before that).
+bool PageOnMainWindow(HWND window) {
+    if (ActivePageOnMainWindow()) return true;
+    if (g_PageBeingBuilt && g_PageBeingBuilt->Window == window) return true;
+    for (int32_t i = 0; i < g_OpenPages.Count; i++) {
+        const WizardPage* p = (const WizardPage*)g_OpenPages.At(i);
+        if (p->Window == window && !p->OwnWindow) return true;
+    }
+    return false;
+}
+
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (ActivePageOnMainWindow() && !KeptFromPage(message, lParam))
+    bool pageHere = PageOnMainWindow(window);
+    if (pageHere && !KeptFromPage(message, lParam))
         return PageWindowProc(window, message, wParam, lParam);
     switch (message) {
         case WM_ERASEBKGND:
@@ -109,7 +123,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
             return 1;
         case WM_DISPLAYCHANGE:
             RebuildBackground(window);
-            if (ActivePageOnMainWindow()) return PageWindowProc(window, message, wParam, lParam);
+            if (pageHere) return PageWindowProc(window, message, wParam, lParam);
             break;
         case WM_SYSCOMMAND:
             if (wParam == kAboutCommand) {

@@ -83,7 +83,7 @@ void ProgressBar::Redraw() {
         RECT fill = ToRect(BarFillRect(width, height, Position));
         FillRect(dc, &fill, (HBRUSH)Brush);
         char text[16];
-        int n = snprintf(text, sizeof text, "%d %%", (int)Position);
+        int n = wsprintfA(text, "%d %%", (int)Position);  // user32: not the C library's printf
         SIZE extent = {0, 0};
         GetTextExtentPoint32A(dc, text, n, &extent);
         TextOutA(dc, (width - extent.cx) / 2, 2, text, n);

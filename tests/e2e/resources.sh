@@ -3,7 +3,8 @@
 # plug-in: every kind lands in the temporary folder with the bytes it was
 # built from (the plug-in copies the temporary files in EntryPoint0, while
 # they exist), the plug-in's AdvancedEntry and EntryPoint0 run with the
-# service table, clean-up deletes every extracted file. Silently only the
+# service table, clean-up deletes every extracted file (wizard mode: the
+# wizard left on its first page). Silently only the
 # libraries, the plug-in and the uninstaller are unpacked. An EntryPoint0
 # that answers 0 ends the setup with the failure exit code, one that faults
 # goes on; a plug-in that does not load, or an incomplete music library,
@@ -105,9 +106,18 @@ grep -q '^      control #1: .*kind static, subtype text, id 1001, .*text "Welcom
   || fail "inspect decodes the template file's control"
 
 # --- wizard mode: everything is unpacked --------------------------------
+# The wizard waits on its page; the main window is closed and the exit
+# question answered Yes (the recording plug-in's OnMessage takes every
+# page command): the setup ends cancelled, through the clean-up.
 fresh_record
-wine_run 60 "$SCRATCH/full.exe"
-expect_eq "$WINE_RC" 1 "wizard mode with every resource: success"
+"$WINE" "$SCRATCH/full.exe" </dev/null & setup_pid=$!
+"$WINE" "$ZELVAN_BUILD/win/tools/wintree.exe" wait --class ZIDialogTemplate --timeout 30000 </dev/null >/dev/null ||
+  fail "wizard mode: no page appeared"
+"$WINE" "$ZELVAN_BUILD/win/tools/wintree.exe" close --class ZelvanInstaller </dev/null || fail "wizard mode: no main window"
+"$WINE" "$ZELVAN_BUILD/win/tools/box_answer.exe" "Resources E2E Setup" 30 6 </dev/null >/dev/null ||
+  fail "wizard mode: no exit question"
+set +e; wait $setup_pid; WINE_RC=$?; set -e
+expect_eq "$WINE_RC" 0 "wizard mode with every resource: left on its page (cancelled)"
 [ -f "$SCRATCH/record.log" ] || fail "the plug-in wrote no record"
 for line in "AdvancedEntry services=" "slot6 PluginText=$RECORD_REAL" "slot8 Silent=0" "slot0 1" "slot12 1" \
             "slot10 <PluginText2>=set by the plug-in" "EntryPoint0 window="; do
@@ -155,7 +165,7 @@ expect_eq "$WINE_RC" 1 "EntryPoint0 answering 0 with /REVERT"
 project plugin_fault.dll test_musiclib.dll > "$SCRATCH/fault.toml"
 "$BUILDER" "$SCRATCH/fault.toml" -o "$SCRATCH/fault.exe"
 fresh_record
-wine_run 60 "$SCRATCH/fault.exe"
+wine_run 60 "$SCRATCH/fault.exe" /SILENT
 expect_eq "$WINE_RC" 1 "AdvancedEntry and EntryPoint0 faulting: the setup goes on"
 grep -q "EntryPoint0 window=" "$SCRATCH/record.log" || fail "the faulting EntryPoint0 was called"
 

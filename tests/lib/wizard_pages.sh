@@ -7,6 +7,9 @@
 #                       label 21, drawn bars 10 and 11, Cancel;
 #                       DIR/done.bin: type-21 page "Zelvan Wizard - Done",
 #                       Back, Next, Cancel.
+#   WIZARD_PAGE_STYLE   the pages' window style (default a visible popup
+#                       with caption; without WS_VISIBLE and with the
+#                       background on, the pages are drawn on the main window)
 PAGE_TEMPLATE="$ZELVAN_ROOT/tests/lib/page_template.py"
 
 wizard_pages() {  # dir
@@ -15,14 +18,14 @@ wizard_pages() {  # dir
     {"kind": 2, "id": 1, "x": 230, "y": 190, "width": 75, "height": 23, "style": 1342242817, "text": "Next >"},
     {"kind": 2, "id": 2, "x": 320, "y": 190, "width": 75, "height": 23, "style": 1342242816, "text": "Cancel"}'
   cat >"$1/key.json" <<J
-{"caption": "Zelvan Wizard - Key", "bindings": [["<UserKey>", 100]], "controls": [
+{"caption": "Zelvan Wizard - Key", "style": ${WIZARD_PAGE_STYLE:-2429026304}, "bindings": [["<UserKey>", 100]], "controls": [
   {"kind": 1, "id": 200, "x": 20, "y": 20, "width": 360, "height": 16, "text": "Enter the key:"},
   {"kind": 5, "id": 100, "x": 20, "y": 44, "width": 360, "height": 24, "style": 1350631552,
    "ex_style": 2147483648, "back_colour": 33554432},
   $buttons]}
 J
   cat >"$1/progress.json" <<J
-{"caption": "Zelvan Wizard - Installing", "controls": [
+{"caption": "Zelvan Wizard - Installing", "style": ${WIZARD_PAGE_STYLE:-2429026304}, "controls": [
   {"kind": 1, "id": 20, "x": 20, "y": 20, "width": 380, "height": 16, "text": "status"},
   {"kind": 12, "id": 10, "x": 20, "y": 44, "width": 380, "height": 20, "style": 1, "text_colour": 8388608},
   {"kind": 1, "id": 21, "x": 20, "y": 76, "width": 380, "height": 16, "text": "label"},
@@ -30,7 +33,7 @@ J
   {"kind": 2, "id": 2, "x": 320, "y": 190, "width": 75, "height": 23, "style": 1342242816, "text": "Cancel"}]}
 J
   cat >"$1/done.json" <<J
-{"caption": "Zelvan Wizard - Done", "controls": [
+{"caption": "Zelvan Wizard - Done", "style": ${WIZARD_PAGE_STYLE:-2429026304}, "controls": [
   {"kind": 1, "id": 200, "x": 20, "y": 20, "width": 360, "height": 16, "text": "All done."},
   $buttons]}
 J

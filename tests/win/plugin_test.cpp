@@ -74,7 +74,7 @@ class PluginTest : public ::testing::Test {
         g_FileOperations = 0;
         g_ClosingPageCalls = 0;
         SetPhaseRunner(RecordPhase);
-        SetClosingPageDestroyer(CountClosingPage);
+        savedDestroyer = SetClosingPageDestroyer(CountClosingPage);
         SetLogMerger(RecordMerge);
         g_Order.clear();
         g_Setup.CurrentPageIndex = -1;
@@ -84,10 +84,11 @@ class PluginTest : public ::testing::Test {
         InitPluginServices();
         StorePluginTextSlot();
     }
+    ClosingPageDestroyer savedDestroyer = nullptr;
     void TearDown() override {
         UnloadPlugin();
         SetPhaseRunner(nullptr);
-        SetClosingPageDestroyer(nullptr);
+        SetClosingPageDestroyer(savedDestroyer);  // the page engine's, when a page was built before
         SetLogMerger(nullptr);
         SetEnvironmentVariableA("ZELVAN_PLUGIN_LOG", nullptr);
         g_Setup.Window = nullptr;

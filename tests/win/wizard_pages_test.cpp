@@ -76,9 +76,11 @@ struct WizardPages : ::testing::Test {
         main = nullptr;
     }
     uint32_t savedOptions = 0;
+    uint8_t savedSilent = 0;
     void SetUp() override {
         ASSERT_NE(nullptr, main);
         savedOptions = g_Setup.Options;
+        savedSilent = g_Setup.Silent;
         g_Setup.Window = main;
         g_Setup.Silent = 0;
         g_Setup.Toc.BackgroundOptions = kBgEnabled;
@@ -94,6 +96,8 @@ struct WizardPages : ::testing::Test {
         g_Setup.ProgressWindow = nullptr;
         g_Setup.Toc.BackgroundOptions = 0;
         g_Setup.Options = savedOptions;
+        g_Setup.Silent = savedSilent;
+        g_Setup.CurrentPageIndex = -1;
         g_Setup.InstallPhase = 0;
         g_Setup.ProgressTotalFiles = 0;
         SetProgressBarMover(nullptr);
