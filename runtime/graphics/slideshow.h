@@ -11,8 +11,9 @@
 // Results of ShowSlide.
 enum : int32_t {
     kSlideShown = 1,        // drawn; `changed` covers it and the previous slide's place
-    kSlideNotThere = 0,     // no file at the expanded name (yet): nothing changed
-    kSlideSkipped = -1,     // the file exists but cannot be opened or read, or the
+    kSlideNotThere = 0,     // the file at the expanded name cannot be opened (not there
+                            // yet, or held by its writer): nothing changed
+    kSlideSkipped = -1,     // the file is no readable bitmap, or the
                             // background under it cannot be saved: not drawn
     kSlideNoBackground = -2 // there is no off-screen background to draw into
 };
@@ -21,7 +22,7 @@ enum : int32_t {
 // background saved under the previous slide put back, the bitmap file read
 // and drawn at its own size in the middle of the background, with a copy of
 // what it covers kept for the next slide. The file is deleted after it is
-// read (also when it cannot be opened or read) only when it lies in the
+// opened (also when it cannot be read) only when it lies in the
 // setup's own temporary folder. `changed` receives the part of the
 // background that changed (empty when nothing did).
 int32_t ShowSlide(int32_t index, RECT& changed);

@@ -65,12 +65,13 @@ int32_t ShowSlide(int32_t index, RECT& changed) {
     if (!background) return kSlideNoBackground;
     ByteString& path = s.Res.SlideNames[index];
     ExpandStandard(path);
-    // A slide among the installed files may not be there yet: the caller
-    // tries it again when the progress moves on.
-    if (GetFileAttributesA(path.CStr()) == INVALID_FILE_ATTRIBUTES) return kSlideNotThere;
-    RestoreBackup(background, changed);
+    // A slide among the installed files may not be there yet (or still be
+    // held open by its writer): the caller tries it again when the
+    // progress moves on.
     LoadedBitmap picture;
     int32_t r = LoadBitmapFile(path.CStr(), picture);
+    if (r == kBitmapNoFile) return kSlideNotThere;
+    RestoreBackup(background, changed);
     DeleteIfOwn(path);
     if (r != kBitmapOk) return kSlideSkipped;
     const BackgroundArea& area = CurrentBackgroundArea();

@@ -3,7 +3,7 @@
 #                  two files, a registry key whose value FromPage holds the
 #                  bound <UserKey> (an empty constant until a page sets it) and
 #                  Dir <InstallDir>, the English set with message 10 set to
-#                  "Leave the Zelvan wizard now?", and one [[resources.page]]
+#                  "Leave the Zelvan wizard now?", and one [[wizard.page]]
 #                  per "FILE:TYPE" word of PAGES; EXTRA is appended (a
 #                  [resources] plug-in line goes in WIZARD_PLUGIN, a message
 #                  10 override in WIZARD_MESSAGE10).
@@ -30,8 +30,10 @@ set = "english"
 [resources]
 ${WIZARD_PLUGIN:-}
 T
-    for p in $pages; do
-      printf '[[resources.page]]\ntemplate = "pages/%s.bin"\ntype = %s\n\n' "${p%%:*}" "${p##*:}"
+    for p in $pages; do  # the progress page's type by its name, custom ones by number
+      local type=${p##*:}
+      [ "$type" = 13 ] && type='"progress"'
+      printf '[[wizard.page]]\ntemplate = "pages/%s.bin"\ntype = %s\n\n' "${p%%:*}" "$type"
     done
     cat <<'T'
 [[variable]]
