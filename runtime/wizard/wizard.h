@@ -37,6 +37,9 @@ void NoteInstallCompleted();
 // The exit question, owned by the main window, with the active page's
 // window disabled meanwhile. True unless the answer is No.
 bool ConfirmExit();
+// Whether the exit question is on screen (the progress page does not start
+// the run under it).
+bool ExitQuestionOpen();
 // After a confirmed cancel: closes the active page and either ends the
 // setup through ExitSetup (no return) or ends the wizard, by CancelEndFor.
 void EndAfterCancel(CancelSource source);

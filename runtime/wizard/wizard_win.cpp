@@ -20,6 +20,8 @@ WizardSequence g_Wizard;
 
 namespace {
 
+bool g_Asking = false;  // the exit question is on screen
+
 // The hook wrappers of package/plugin.h by the sequence's hook kind.
 int32_t CallHook(WizardHook hook, uint32_t type) {
     RunLogNumber("wizard", "hook of page type", type);
@@ -79,8 +81,11 @@ bool ConfirmExit() {
     HWND page = ActivePageWindow();
     bool own = page && page != main;
     if (own) EnableWindow(page, FALSE);
+    bool nested = g_Asking;
+    g_Asking = true;
     HoldConversionForQuestion();  // a music conversion waits while the question is shown
     int32_t answer = ShowMessage(main, ExitQuestionText(), ExitQuestionCaption(), kMbYesNo | kMbIconQuestion);
+    g_Asking = nested;
     if (answer == kIdNo)
         ResumeConversionAfterQuestion();
     else
@@ -91,6 +96,8 @@ bool ConfirmExit() {
     }
     return answer != kIdNo;
 }
+
+bool ExitQuestionOpen() { return g_Asking; }
 
 void EndWizardNow() {
     if (g_Wizard.Ended) return;

@@ -4,7 +4,10 @@
 # leaves it empty) with the wizard title; No keeps the page, Yes ends with
 # failure and leaves the prefix as it was. Cancel on a page after the
 # installation ends quietly with success and keeps it. A wizard without a
-# progress page installs nothing and ends with failure.
+# progress page installs nothing and ends with failure. Cancel on the
+# progress page holds the run while it asks (the box's message loop would
+# start it): No lets it run to the last page, Yes ends with failure and
+# leaves the prefix as it was.
 source "$(dirname "$0")/../lib/e2e.sh"
 source "$ZELVAN_ROOT/tests/lib/wizard.sh"
 source "$ZELVAN_ROOT/tests/lib/wizard_project.sh"
@@ -13,9 +16,9 @@ KEY=(--class ZIDialogTemplate --title "Zelvan Wizard - Key")
 DONE=(--class ZIDialogTemplate --title "Zelvan Wizard - Done")
 TITLE="Zelvan Wizard Setup"
 
-build() {  # name pages
+build() {  # name pages [extra]
   mkdir -p "$SCRATCH/$1"
-  wizard_project "$SCRATCH/$1" "$2"
+  wizard_project "$SCRATCH/$1" "$2" "${3:-}"
   "$BUILDER" "$SCRATCH/$1/p.toml" -o "$SCRATCH/$1/setup.exe" >/dev/null
 }
 # The prefix as a user would see it: its files (the temporary folders left
@@ -32,6 +35,11 @@ running() { [ ! -f "$WIZ_RC_FILE" ]; }
 build full "key:20 progress:13 done:21"
 WIZARD_MESSAGE10="" build silent10 "key:20 progress:13 done:21"
 build noprogress "key:20 done:21"
+# A run long enough to be caught on its page: 1500 small files.
+many=""
+for i in $(seq 1500); do many+=$'\n[[files]]\nsource = "src/readme.txt"\ntarget = "<InstallDir>\\\\many\\\\f'$i'.txt"'; done
+build many "key:20 progress:13 done:21" "$many"
+PROGRESS=(--class ZIDialogTemplate --title "Installing")
 
 # ---- Cancel, No, Cancel, Yes on the first page ----------------------------------
 wine_fresh_prefix "$TEST_NAME"
@@ -83,3 +91,31 @@ wiz_leave "${KEY[@]}" --control 1
 wiz_leave "${DONE[@]}" --control 1
 expect_eq "$(wiz_exit_code 60)" 0 "a wizard that installed nothing ends with failure"
 expect_eq "$(state)" "$before" "nothing was installed"
+
+# ---- Cancel on the progress page ------------------------------------------------
+to_progress() {  # exe args...
+  wiz_start "$@"
+  wiz_focus "${KEY[@]}" --control 100
+  wiz_type "p"
+  wiz_leave "${KEY[@]}" --control 1
+  wiz_click "${PROGRESS[@]}" --control 2 >/dev/null || fail "no Cancel on the progress page"
+}
+wine_fresh_prefix "${TEST_NAME}_progress_no"
+to_progress "$SCRATCH/many/setup.exe"
+box=$(wiz_box_answer "$TITLE" 7 20) || fail "no question after Cancel on the progress page"
+expect_eq "$(sed -n 1p <<<"$box")" "Leave the Zelvan wizard now?" "the progress page asks message 10"
+wiz_wait "${DONE[@]}" --control 1 >/dev/null || fail "after No the run did not reach the last page"
+expect_eq "$(ls "$WINEPREFIX/drive_c/Zelvan Wizard/many" | wc -l)" 1500 "after No the run installs everything"
+wiz_leave "${DONE[@]}" --control 1
+expect_eq "$(wiz_exit_code 60)" 1 "after No the setup ends with success"
+
+wine_fresh_prefix "${TEST_NAME}_progress_yes"
+before=$(state)
+to_progress "$SCRATCH/many/setup.exe" "/LOG=$(wine_path "$SCRATCH/progress_yes.log")"
+wiz_box_answer "$TITLE" 6 20 >/dev/null || fail "no question after Cancel on the progress page"
+expect_eq "$(wiz_exit_code 60)" 0 "Yes on the progress page ends with failure"
+expect_eq "$(state)" "$before" "Cancel on the progress page leaves the prefix as it was"
+log=$(tr -d '\r' <"$SCRATCH/progress_yes.log")
+grep -q '^wizard: cancelled on the progress page' <<<"$log" || fail "the run log has no cancel: $log"
+grep -q '^uninstall log: written' <<<"$log" && fail "the run went on to its end while the question was up"
+echo "ok: the run did not go on to its end under the question"

@@ -26,10 +26,13 @@ struct CustomPage : WizardPage {
         return true;
     }
 
-    // Button clicks only. The page may be destroyed inside GoNext or GoBack
+    // Button clicks only, and only while the page is the active one (a
+    // second click queued behind Next must not move the wizard twice). The
+    // page may be destroyed inside GoNext or GoBack
     // (a hook destroys the closing page first): nothing of it is used after.
     bool OnCommand(WPARAM wParam, LPARAM) override {
         if (HIWORD(wParam) != 0) return false;
+        if (ActivePage() != this) return true;  // closed: a click still queued does nothing
         switch (LOWORD(wParam)) {
             case kButtonNext:
                 ClosePage(this, false);

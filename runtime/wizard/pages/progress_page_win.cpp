@@ -23,6 +23,8 @@ static const int kSlideshowMargin = 40;  // the page's bottom above the main win
 const char* const kInstallFailedFallback = "The installation failed.";
 
 struct ProgressPage : WizardPage {
+    bool Started = false;  // the timer has started the run
+
     bool OnInitDialog(HWND window, WPARAM, LPARAM) override {
         if (OwnWindow) SetPageTitle(window, kMsgProgressTitle);
         SetTextFromMessage(window, kButtonCancel, kMsgCancelCaption);
@@ -68,8 +70,14 @@ struct ProgressPage : WizardPage {
     // may be destroyed inside GoNext: nothing of it is used after.
     bool OnTimer(WPARAM id, LPARAM) override {
         if (id != kInstallTimer) return false;
+        // Not under the exit question: the box's own message loop delivers
+        // this timer, and the run would start while the user is asked
+        // whether to leave. The timer goes on and starts it after No.
+        if (ExitQuestionOpen()) return true;
         HWND window = Window;
         KillTimer(window, kInstallTimer);
+        if (Started) return true;
+        Started = true;
         RunLogLine("wizard", "the progress page starts the installation");
         bool done = RunInstallation(window);
         if (!done) {
@@ -86,9 +94,12 @@ struct ProgressPage : WizardPage {
     }
 
     // Cancel, which reaches the page also while the run processes messages:
-    // on yes the setup ends and what the run did is rolled back.
+    // on yes the setup ends and what the run did is rolled back. A Cancel
+    // that arrives once the page was closed after a completed run is
+    // ignored: it would roll back a finished installation.
     bool OnCommand(WPARAM wParam, LPARAM) override {
         if (HIWORD(wParam) != 0 || LOWORD(wParam) != kButtonCancel) return false;
+        if (ActivePage() != this) return true;  // closed after the run: the installation stays
         if (ConfirmExit()) {
             RunLogLine("wizard", "cancelled on the progress page");
             g_Setup.EndReason = kEndCancelled;
