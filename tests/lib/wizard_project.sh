@@ -30,9 +30,9 @@ set = "english"
 [resources]
 ${WIZARD_PLUGIN:-}
 T
-    for p in $pages; do  # the progress page's type by its name, custom ones by number
+    for p in $pages; do  # standard pages' types by name, custom ones by number
       local type=${p##*:}
-      [ "$type" = 13 ] && type='"progress"'
+      case "$type" in 13) type='"progress"' ;; 14) type='"uninstaller"' ;; esac
       printf '[[wizard.page]]\ntemplate = "pages/%s.bin"\ntype = %s\n\n' "${p%%:*}" "$type"
     done
     cat <<'T'
