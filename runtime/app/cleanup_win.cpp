@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "app/initialize.h"
+#include "engine/phases/media_control.h"
 #include "foundation/state/setup_state.h"
 #include "graphics/background.h"
 #include "package/resources.h"
@@ -29,6 +30,7 @@ int32_t Cleanup() {
     DestroyBackground();
     if (s.InitialisingBox) DestroyWindow((HWND)s.InitialisingBox);
     s.InitialisingBox = nullptr;
+    EndMusicChannels();  // the music and a conversion, before the library goes
     ReleaseResources();  // libraries, plug-in, slides, bitmaps, fonts, extracted files
     DeleteKeptFiles();   // the abort path has put them back already
     if (s.WizardBitmap) DeleteObject((HGDIOBJ)s.WizardBitmap);

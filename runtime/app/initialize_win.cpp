@@ -4,6 +4,7 @@
 
 #include "app/initialize.h"
 #include "foundation/errors.h"
+#include "engine/phases/media_control.h"
 #include "foundation/state/setup_state.h"
 #include "private/private_files.h"
 #include "fsutil/file_utils.h"
@@ -162,7 +163,7 @@ int32_t Initialize() {
     if (!s.Silent) {
         if (s.Window) ShowWindow((HWND)s.Window, (s.Toc.BackgroundOptions & 0x2u) ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
         CloseInitialisingBox();
-        // Header word 116: the background music starts here with the music player.
+        StartBackgroundMusic();  // header word 116: played on, never waited for
     }
     return 1;
 }

@@ -8,6 +8,7 @@
 #include "graphics/background_layout.h"
 #include "graphics/gradient.h"
 #include "graphics/picture.h"
+#include "graphics/slideshow.h"
 
 namespace {
 
@@ -167,6 +168,7 @@ bool PaintBackground(HDC dc) {
 }
 
 void DestroyBackground() {
+    DropSlideBackup();  // it is a copy of this bitmap's pixels
     HDC dc = (HDC)g_Setup.BackgroundDc;
     if (dc) {
         if (g_OldBitmap) SelectObject(dc, g_OldBitmap);

@@ -22,6 +22,11 @@ struct JpegLibrary {
 static const int32_t kMp3EntryCount = 17;
 extern const char* const kMp3EntryNames[kMp3EntryCount];
 static const int32_t kMp3StopEntry = 14;  // "MP3Stop", the one entry point that may be missing
+// Indexes into Mp3Library::Entries (kMp3EntryNames order).
+enum : int32_t {
+    kMp3Close = 0, kMp3DeInit = 1, kMp3Init = 7, kMp3Open = 8, kMp3Play = 10, kMp3SetDevice = 11,
+    kMp3SetExternal = 12, kMp3SetPriority = 13, kMp3Stop = 14, kMp3Suspend = 15, kMp3Resume = 16,
+};
 
 struct Mp3Library {
     void* Module = nullptr;

@@ -10,3 +10,12 @@ bool IsSetupTemporaryFile(const ByteString& path, const ByteString& tempFolder) 
         return false;
     return IsBelowFolder(normalPath, normalFolder);
 }
+
+SlideBox PlaceSlide(int32_t areaWidth, int32_t areaHeight, int32_t width, int32_t height) {
+    SlideBox b;
+    b.X = areaWidth / 2 - width / 2;
+    b.Y = areaHeight / 2 - height / 2;
+    b.Width = width;
+    b.Height = height;
+    return b;
+}

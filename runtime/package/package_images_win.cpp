@@ -3,6 +3,7 @@
 
 #include "format/package_layout.h"
 #include "foundation/state/setup_state.h"
+#include "graphics/media_libraries.h"
 #include "graphics/picture.h"
 #include "package/setup_libraries.h"
 #include "private/private_files.h"
@@ -19,6 +20,34 @@ HBITMAP MakeForMainWindow(const LoadedBitmap& picture) {
     return b;
 }
 
+// Whether the file at `path` starts like a JPEG file (FF D8 FF). False
+// also when it cannot be read.
+bool LooksLikeJpeg(const char* path) {
+    HANDLE f = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return false;
+    uint8_t head[3] = {};
+    DWORD got = 0;
+    bool read = ReadFile(f, head, 3, &got, nullptr) && got == 3;
+    CloseHandle(f);
+    return read && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF;
+}
+
+// The picture of an image file: a bitmap file read as it is; a JPEG file
+// converted by the image library ("JPGToBMP") into a fresh bitmap file of
+// the private folder, read, and that file deleted. A JPEG without the
+// library, or one it cannot convert, is no readable bitmap.
+int32_t LoadPictureFile(const char* path, LoadedBitmap& picture) {
+    if (!LooksLikeJpeg(path)) return LoadBitmapFile(path, picture);
+    if (!g_JpegLibrary.JPGToBMP) return kBitmapNotBitmap;
+    ByteString converted;
+    MakePrivateFileName(converted, ".bmp");
+    if (converted.Length == 0) return kBitmapNotBitmap;
+    g_JpegLibrary.JPGToBMP(path, converted.CStr());
+    int32_t r = LoadBitmapFile(converted.CStr(), picture);
+    DeletePrivateFile(converted.CStr());
+    return r == kBitmapOk ? kBitmapOk : kBitmapNotBitmap;
+}
+
 }  // namespace
 
 int32_t LoadImageById(int32_t imageId, int32_t width, int32_t height, HBITMAP* bitmap, int32_t* bitmapWidth) {
@@ -27,7 +56,7 @@ int32_t LoadImageById(int32_t imageId, int32_t width, int32_t height, HBITMAP* b
     const ByteString* path = FindImageFile((uint32_t)imageId);
     if (!path) return kImageNoFile;
     LoadedBitmap picture;
-    int32_t r = LoadBitmapFile(((ByteString*)path)->CStr(), picture);
+    int32_t r = LoadPictureFile(((ByteString*)path)->CStr(), picture);
     if (r == kBitmapNoFile) return kImageCannotOpen;
     if (r != kBitmapOk) return kImageUnreadable;
     HBITMAP own = MakeForMainWindow(picture);

@@ -6,6 +6,7 @@
 #include "wizard/wizard.h"
 
 #include "engine/phases/later_phases.h"
+#include "engine/phases/media_control.h"
 #include "engine/phases/run_progress.h"
 #include "engine/shared/conditions.h"
 #include "foundation/errors.h"
@@ -96,8 +97,13 @@ bool ConfirmExit() {
     if (own) EnableWindow(page, FALSE);
     bool nested = g_Asking;
     g_Asking = true;
+    HoldConversionForQuestion();  // a music conversion waits while the question is shown
     int32_t answer = ShowMessage(main, ExitQuestionText(), ExitQuestionCaption(), kMbYesNo | kMbIconQuestion);
     g_Asking = nested;
+    if (answer == kIdNo)
+        ResumeConversionAfterQuestion();
+    else
+        StopMediaAfterCancel();  // the setup ends: a partly written WAV file goes into the log
     if (own) {
         EnableWindow(page, TRUE);
         SetForegroundWindow(page);

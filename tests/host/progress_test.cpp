@@ -112,8 +112,37 @@ TEST(Progress, SlideshowOfFourImages) {
     }
     ProgressMoves r = ProgressStep(m, 9, 100, 0, t, 0, 4);  // the end: 100 %
     EXPECT_FALSE(r.ShowSlide);  // index 4 is past the last image
-    EXPECT_EQ(shown, (std::vector<int32_t>{1, 2, 3}));
-    EXPECT_EQ(at, (std::vector<uint32_t>{25, 50, 75}));
+    EXPECT_EQ(shown, (std::vector<int32_t>{0, 1, 2, 3}));
+    EXPECT_EQ(at, (std::vector<uint32_t>{0, 25, 50, 75}));
+}
+
+// Three slides at 0, 33 and 66 %, nothing new at 99 %; a jump from 10 to
+// 70 % shows slide 2 and never slide 1; 101 names show nothing.
+TEST(Progress, SlideThresholdsAndJumps) {
+    ProgressTotals t = Totals(0, 0, 1000);
+    struct Step {
+        uint32_t bytes;  // of 1000: overall = bytes / 10 * 95 / 100
+        int32_t slide;   // -1: none shown
+    };
+    struct Case {
+        int32_t count;
+        std::vector<Step> steps;
+    } cases[] = {
+        {3, {{0, 0}, {340, -1}, {350, 1}, {400, -1}, {695, -1}, {700, 2}, {1000, -1}}},
+        {3, {{0, 0}, {106, -1}, {737, 2}, {800, -1}, {1000, -1}}},
+        {101, {{0, -1}, {500, -1}, {1000, -1}}},
+        {0, {{0, -1}, {1000, -1}}},
+    };
+    for (const Case& c : cases) {
+        ProgressMemory m;
+        for (const Step& s : c.steps) {
+            ProgressMoves r = ProgressStep(m, 1, 0, s.bytes, t, 0, c.count);
+            EXPECT_EQ(r.ShowSlide ? r.Slide : -1, s.slide) << c.count << " slides at " << s.bytes;
+        }
+        ProgressMoves last = ProgressStep(m, 8, 100, 0, t, 0, c.count);  // 99 %
+        EXPECT_EQ(m.OverallPercent, 99);
+        EXPECT_FALSE(last.ShowSlide) << c.count << " slides at 99 %";
+    }
 }
 
 }  // namespace

@@ -29,3 +29,24 @@ TEST(SlideFiles, OnlyFilesInTheSetupsTemporaryFolder) {
 }
 
 }  // namespace
+
+// Centred at its own size, each half rounded down on its own.
+TEST(SlideFiles, PlaceSlideCentresWithHalvesRoundedDown) {
+    struct Case {
+        int32_t areaW, areaH, w, h, x, y;
+    } cases[] = {
+        {1024, 768, 300, 200, 362, 284},  // even sizes
+        {1024, 768, 301, 201, 362, 284},  // odd picture: 512 - 150, 384 - 100
+        {1023, 767, 300, 200, 361, 283},  // odd area: 511 - 150, 383 - 100
+        {1023, 767, 301, 201, 361, 283},
+        {640, 480, 800, 600, -80, -60},   // larger than the background
+        {640, 480, 0, 0, 320, 240},
+    };
+    for (const Case& c : cases) {
+        SlideBox b = PlaceSlide(c.areaW, c.areaH, c.w, c.h);
+        EXPECT_EQ(b.X, c.x) << c.areaW << "x" << c.areaH << " " << c.w << "x" << c.h;
+        EXPECT_EQ(b.Y, c.y) << c.areaW << "x" << c.areaH << " " << c.w << "x" << c.h;
+        EXPECT_EQ(b.Width, c.w);
+        EXPECT_EQ(b.Height, c.h);
+    }
+}

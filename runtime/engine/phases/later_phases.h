@@ -13,6 +13,9 @@ bool ConvertMusicFiles();
 bool ConvertSlideshowImages();
 // Silent mode, after the page hooks: the prerequisite step.
 void RunPrerequisiteStep();
-// The slideshow's step to image `index` with the overall progress, and the
-// repaint of the background window after it.
-void ShowSlideshowImage(int32_t index);
+// The slideshow's step to slide `index` (the overall progress reached its
+// threshold): the slide drawn into the background and the part of the main
+// window that changed repainted. False when the slide's file is not there
+// yet (a slide among the installed files): the step is taken again at the
+// next move of the progress. True otherwise, also for a slide skipped.
+bool ShowSlideshowImage(int32_t index);

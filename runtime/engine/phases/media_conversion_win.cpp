@@ -17,9 +17,9 @@
 namespace {
 
 enum : int { kStatusLine = 20, kMsgConverting = 128, kMsgWavFailed = 129, kMsgMp3Open = 130, kMsgMp3Init = 131 };
-// Indexes into Mp3Library::Entries (kMp3EntryNames order).
-enum : int { kClose = 0, kDeInit = 1, kInit = 7, kOpen = 8, kPlay = 10, kSetDevice = 11, kSetExternal = 12,
-             kSetPriority = 13, kStop = 14 };
+enum : int { kClose = kMp3Close, kDeInit = kMp3DeInit, kInit = kMp3Init, kOpen = kMp3Open, kPlay = kMp3Play,
+             kSetDevice = kMp3SetDevice, kSetExternal = kMp3SetExternal, kSetPriority = kMp3SetPriority,
+             kStop = kMp3Stop };
 
 // The wait for one file's completion flag: kWaitBaseMs plus one second for
 // each kBytesPerSecond of MP3 data (real time at 128 kbit/s; a decoder is
@@ -153,6 +153,7 @@ bool ConvertOneSong(const ByteString& base, uint64_t& done) {
             UpdateProgress((uint32_t)(x * 100 / s.ProgressTotalMusic), (uint32_t)x);
         }
         if (!PumpPending()) Sleep(5);
+        if (!l.Module) return false;  // a confirmed cancel stopped the library (and logged the file)
         if (GetTickCount() - start > bound) break;
     }
     // The file was begun: the log names it whatever follows, so a rollback
@@ -201,6 +202,7 @@ bool ConvertMusicFiles() {
         ByteString base = ByteString::FromBytes(line.Data, line.Length - 4);
         ok = ConvertOneSong(base, done);
     }
+    if (!l.Module) return false;
     Entry<Mp3Channel>(kDeInit)(1);
     l.Started[1] = false;
     return ok;

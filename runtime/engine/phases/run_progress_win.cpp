@@ -40,11 +40,13 @@ void UpdateProgress(uint32_t phasePercent, uint32_t amount) {
     totals.Slides = s.ProgressTotalSlides;
     totals.Music = s.ProgressTotalMusic;
     totals.Files = s.ProgressTotalFiles;
+    int32_t slideBefore = g_Progress.Slide;
     ProgressMoves moves = ProgressStep(g_Progress, s.InstallPhase, phasePercent, amount, totals, s.Toc.PackageKind,
                                        s.Res.SlideCount);
     if (moves.MoveItem) MoveBar(kItemBar, moves.Item);
     if (moves.MoveOverall) MoveBar(kOverallBar, moves.Overall);
-    if (moves.ShowSlide) ShowSlideshowImage(moves.Slide);
+    // A slide whose file is not there yet is not counted as shown.
+    if (moves.ShowSlide && !ShowSlideshowImage(moves.Slide)) g_Progress.Slide = slideBefore;
     PumpMessages();
 }
 

@@ -22,7 +22,7 @@ struct ProgressMemory {
     uint32_t Phase = 0;            // the last phase seen
     int32_t PhasePercent = -1;     // the last item-bar value shown (-1 after a phase change)
     int32_t OverallPercent = 0;    // the last overall value shown
-    int32_t Slide = 0;             // the last slide index shown (slide 0 is the first shown)
+    int32_t Slide = -1;            // the last slide index shown (-1: none yet; slide 0 shows at 0 %)
 };
 
 // The decision of one UpdateProgress call; a bar moves only when its value grows.
