@@ -3,7 +3,8 @@
 # runtime, the uninstaller and the builder (not the test suites), turn
 # examples/hello/project.toml into a setup executable, install it silently
 # under Wine in a fresh prefix, and report in a few lines what the
-# installation did.
+# installation did; then walk its wizard in a second fresh prefix, pressing
+# Next on every page, with a screenshot of each page in build/demo/.
 #
 #   scripts/demo.sh [PROJECT.toml]
 #
@@ -17,8 +18,9 @@ bash "$root/scripts/setup.sh"
 echo "== building the builder, the setup runtime and the uninstaller"
 log="$root/build/demo-build.log"
 mkdir -p "$root/build"
-# lnkinfo: reads the shortcuts back for the report.
-bash "$root/scripts/build.sh" product lnkinfo >"$log" 2>&1 || { cat "$log"; exit 1; }
+# lnkinfo: reads the shortcuts back for the report; wintree and box_answer
+# drive the wizard.
+bash "$root/scripts/build.sh" product lnkinfo wintree box_answer >"$log" 2>&1 || { cat "$log"; exit 1; }
 echo "built (log: $log)"
 
 demo="$root/build/demo"
@@ -79,4 +81,39 @@ while IFS= read -r -d '' link; do
   echo "  $(basename "$link") -> $(tr -d '\r' < "$demo/lnk.txt" | sed -n 's/^target=//p')"
 done < <(find "$group" -name '*.lnk' -cnewer "$marker" -print0 2>/dev/null)
 [ "$found" = 1 ] || echo "  (none)"
-[ "$setup_rc" = 1 ]
+
+echo "== walking the wizard: wine setup.exe, Next on every page (prefix $demo/run/prefixes/demo_wizard)"
+ZELVAN_BUILD="$root/build"
+source "$root/tests/lib/wizard.sh"
+wine_fresh_prefix demo_wizard
+"$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
+rm -f "$demo"/page-*.png
+wiz_start "$setup"
+pages=0
+wizard_rc=""
+while [ "$pages" -lt 20 ]; do
+  if [ -f "$WIZ_RC_FILE" ]; then wizard_rc=$(cat "$WIZ_RC_FILE"); break; fi
+  if ! WIZ_TIMEOUT=20000 wiz_wait --class ZIDialogTemplate --control 1 >/dev/null 2>&1; then
+    [ -f "$WIZ_RC_FILE" ] && continue
+    echo "  no page appeared within 20 s"; break
+  fi
+  title=$(wintree dump --class ZIDialogTemplate 2>/dev/null | awk -F'\t' '$1 == "window" { print $6; exit }')
+  next=$(wiz_get text --class ZIDialogTemplate --control 1 2>/dev/null || true)
+  enabled=$(wiz_get enabled --class ZIDialogTemplate --control 1 2>/dev/null || echo 0)
+  if [ "$enabled" != 1 ]; then sleep 0.5; continue; fi  # the progress page: Next comes back on the next page
+  pages=$((pages + 1))
+  shot="$demo/page-$pages-$(tr -c 'A-Za-z0-9\n' '_' <<<"$title" | tr -d '\n').png"
+  screenshot "$shot"
+  echo "  page $pages: $title (screenshot $(basename "$shot")); pressing ${next//&/}"
+  wiz_click --class ZIDialogTemplate --control 1 >/dev/null 2>&1 || true
+  for _ in $(seq 50); do  # until the page has gone
+    wintree wait --timeout 100 --class ZIDialogTemplate --title "$title" >/dev/null 2>&1 || break
+    [ -f "$WIZ_RC_FILE" ] && break
+  done
+done
+[ -n "$wizard_rc" ] || wizard_rc=$(wiz_exit_code 120 2>/dev/null || echo none)
+case $wizard_rc in 1) wverdict="success" ;; 0) wverdict="failure" ;; *) wverdict="unexpected" ;; esac
+echo "wizard exit code: $wizard_rc ($wverdict) after $pages pages"
+installed=$(find "$WINEPREFIX/drive_c" -type f -cnewer "$marker" ! -path './windows/*' -ipath '*hello zelvan*' 2>/dev/null | wc -l)
+echo "files of the product installed by the wizard: $installed"
+[ "$setup_rc" = 1 ] && [ "$wizard_rc" = 1 ] && [ "$installed" -gt 0 ]
