@@ -3,33 +3,13 @@
 #include <cassert>
 
 #include "format/component_layout.h"
+#include "foundation/be_reader.h"
 
 namespace {
 
 static_assert(kMaxComponentDepth <= 64, "SelectionVariableName walks at most 64 levels");
 
-// A cursor over the component table: every read checks that its bytes are
-// there.
-struct Reader {
-    const ByteString& data;
-    uint32_t pos;
-
-    uint32_t Left() const { return data.Length - pos; }
-    bool U32(uint32_t& v) {
-        if (Left() < 4) return false;
-        v = data.ReadU32BE(pos);
-        pos += 4;
-        return true;
-    }
-    bool Text(ByteString& out) {
-        uint32_t n;
-        if (!U32(n)) return false;
-        if (n > Left()) return false;
-        out.AssignBytes(data.Data + pos, n);
-        pos += n;
-        return true;
-    }
-};
+typedef BigEndianReader Reader;
 
 // The description's section for `languageId`: the text after
 // "<LangID=n>" (CR and LF skipped) up to "</LangID=n>". Without the

@@ -3,53 +3,13 @@
 #include <cassert>
 #include <cstring>
 
+#include "foundation/be_reader.h"
 #include "package/resource_records.h"
 #include "wizard/template_layout.h"
 
 namespace {
 
-// A cursor over the template bytes: every read checks that its bytes are
-// there, and a failed read leaves the cursor where it was.
-struct Reader {
-    const ByteString& data;
-    uint32_t pos;
-
-    uint32_t Left() const { return data.Length - pos; }
-    bool U32(uint32_t& v) {
-        if (Left() < 4) return false;
-        v = data.ReadU32BE(pos);
-        pos += 4;
-        return true;
-    }
-    bool I32(int32_t& v) {
-        uint32_t u;
-        if (!U32(u)) return false;
-        v = (int32_t)u;
-        return true;
-    }
-    bool U16(uint16_t& v) {
-        if (Left() < 2) return false;
-        v = (uint16_t)data.ReadU16BE(pos);
-        pos += 2;
-        return true;
-    }
-    // u32 length and that many bytes.
-    bool Text(ByteString& out) {
-        uint32_t n;
-        if (Left() < 4) return false;
-        n = data.ReadU32BE(pos);
-        if (n > Left() - 4) return false;
-        out.AssignBytes(data.Data + pos + 4, n);
-        pos += 4 + n;
-        return true;
-    }
-    // A count of records of at least `minBytes` each.
-    bool Count(uint32_t& n, uint32_t minBytes) {
-        assert(minBytes > 0);
-        if (!U32(n)) return false;
-        return n <= Left() / minBytes;
-    }
-};
+typedef BigEndianReader Reader;
 
 // Reads the fields of format/dialog_template.h in their order; the first
 // read that fails stops every later one.
