@@ -302,7 +302,9 @@ expect_eq "$(lines "$DEST/after12.txt" | grep -c '^cmd=')" 2 "phase 12's file op
 here=$(wine_path "$SCRATCH")
 expect_eq "$(lines "$SCRATCH/pkg/started.txt" | tr '\n' ' ')" "cmd=\"record_start.exe\" bare cwd=$here " \
   "a bare program name runs (found beside the setup) in the setup's current folder: no working folder given"
-for _ in $(seq 50); do
+# Programs started through the shell run on their own; on a loaded
+# machine they may take seconds to write their line.
+for _ in $(seq 300); do
   [ "$(lines "$DEST/shell/started.txt" 2>/dev/null | grep -c '^cmd=')" = 2 ] && break
   sleep 0.1
 done
