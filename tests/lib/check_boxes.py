@@ -12,31 +12,17 @@ its inside decides the state: black pixels, a ticked box; a grey face
 (212,208,200) with grey pixels, a fixed one; a grey 5x5 centre on white,
 partly ticked; all white, clear. Anything else inside a border is reported
 as state ? and exits 1."""
+import os
 import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import ppm_pixels  # noqa: E402
 
 GREY, WHITE, BLACK, FACE = (128, 128, 128), (255, 255, 255), (0, 0, 0), (212, 208, 200)
 
 
 def read_ppm(path):
-    data = open(path, "rb").read()
-    fields, pos = [], 0
-    while len(fields) < 4:
-        while data[pos:pos + 1].isspace():
-            pos += 1
-        if data[pos:pos + 1] == b"#":
-            pos = data.index(b"\n", pos)
-            continue
-        end = pos
-        while not data[end:end + 1].isspace():
-            end += 1
-        fields.append(data[pos:end])
-        pos = end
-    if fields[0] != b"P6" or fields[3] not in (b"255", b"65535"):
-        sys.exit("not a binary PPM with 8- or 16-bit samples")
-    body = data[pos + 1:]
-    if fields[3] == b"65535":
-        body = body[::2]  # the high byte of each big-endian sample
-    return int(fields[1]), int(fields[2]), body
+    return ppm_pixels.read_ppm(open(path, "rb").read())
 
 
 def main():

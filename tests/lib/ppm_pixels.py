@@ -22,9 +22,12 @@ def read_ppm(data):
             end += 1
         fields.append(data[pos:end])
         pos = end
-    if fields[0] != b"P6" or fields[3] != b"255":
-        sys.exit("not a binary PPM of 8-bit channels")
-    return int(fields[1]), int(fields[2]), data[pos + 1:]
+    if fields[0] != b"P6" or fields[3] not in (b"255", b"65535"):
+        sys.exit("not a binary PPM with 8- or 16-bit samples")
+    body = data[pos + 1:]
+    if fields[3] == b"65535":
+        body = body[::2]  # the high byte of each big-endian sample
+    return int(fields[1]), int(fields[2]), body
 
 
 def main():
